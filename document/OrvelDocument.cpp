@@ -1,0 +1,113 @@
+// The document object: its life, Initialize, GetRootTag, DataParseTerm and its reports.
+#include <string>
+
+#include "OrvelDocument1.h"
+#include "OrvelFactory.h"
+#include "OrvelMessages.h"
+#include "OrvelReportText.h"
+#include "OrvelTagData1.h"
+
+COrvelDocument1::COrvelDocument1()
+    : m_pTagData(nullptr),
+      m_pFile(nullptr),
+      m_nIndent(0),
+      m_eCharCode(ORVEL_CHARCODE_SJIS),
+      m_eEndOfLine(ORVEL_ENDOFLINE_CRLF),
+      m_pCur(nullptr),
+      m_nBufIndex(0),
+      m_nBufPos(0),
+      m_nInputSize(0),
+      m_nHeadStart(0),
+      m_nDepth(0),
+      m_nErrorSerial(0),
+      m_nErrorOffset(0),
+      m_nErrorLine(0),
+      m_nErrorColumn(0) {}
+
+COrvelDocument1::~COrvelDocument1() {
+    COrvelDocument1::DataParseTerm();
+    if (m_pTagData != nullptr) {
+        m_pTagData->Release();
+        m_pTagData = nullptr;
+    }
+}
+
+int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
+    if (m_pTagData != nullptr) {
+        m_pTagData->Release();
+        m_pTagData = nullptr;
+    }
+    CVornBaseClass* pObject = nullptr;
+    if (!OrvelCreateInstance(CID_TAGDATA, &pObject)) {
+        Report(__LINE__, ORVEL_MSG_INIT_FAILED);
+        return 0;
+    }
+    m_pTagData = static_cast<COrvelTagData1*>(pObject);
+    if (!m_pTagData->Initialize(bNoCase, eSpaceMode)) {
+        Report(__LINE__, ORVEL_MSG_INIT_FAILED);
+        return 0;
+    }
+    DataParseTerm();
+    return 1;
+}
+
+int COrvelDocument1::GetRootTag(COrvelTag1** ppTag) {
+    if (m_pTagData == nullptr) {
+        Report(__LINE__, ORVEL_MSG_NOT_INITIALIZED);
+        return 0;
+    }
+    COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
+    CVornBaseClass* pObject = nullptr;
+    if (!OrvelCreateInstance(CID_TAG, &pObject)) {
+        Report(__LINE__, ORVEL_MSG_CREATE_FAILED);
+        return 0;
+    }
+    COrvelTag1* pTag = static_cast<COrvelTag1*>(pObject);
+    *ppTag = pTag;
+    if (!pTag->Initialize(m_pTagData, posRoot)) {
+        pTag->Release();
+        *ppTag = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+void COrvelDocument1::DataParseTerm() {
+    if (m_pFile != nullptr) {
+        m_pFile->Abort();
+        delete m_pFile;
+        m_pFile = nullptr;
+    }
+    m_arrTrace.SetSize(0);  // the read is over: no error position needs the line feeds now
+    for (int i = 0; i < m_arrBuf.GetSize(); ++i) {
+        DeleteData(i);
+    }
+    m_arrBuf.SetSize(0);
+    m_nInputSize = 0;
+    m_nDepth = 0;
+}
+
+int COrvelDocument1::CheckReady() {
+    if (m_pTagData == nullptr) {
+        Report(__LINE__, ORVEL_MSG_NOT_INITIALIZED);
+        return 0;
+    }
+    return 1;
+}
+
+void COrvelDocument1::Report(long nLine, int nMessage, const char* pszSuffix) {
+    OrvelReportText text(static_cast<OrvelMessageId>(nMessage));
+    if (pszSuffix != nullptr) {
+        text.AppendRaw(pszSuffix, static_cast<int>(std::char_traits<char>::length(pszSuffix)));
+    }
+    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
+}
+
+void COrvelDocument1::ReportException(long nLine, CException* e) {
+    char szMessage[1024];
+    if (!e->GetErrorMessage(szMessage, sizeof(szMessage))) {
+        szMessage[0] = 0;
+    }
+    e->Delete();
+    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, szMessage, nullptr);
+}

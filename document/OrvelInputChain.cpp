@@ -1,0 +1,149 @@
+// The input chain and the byte cursor of a read.
+#include <cstring>
+
+#include "OrvelDocument1.h"
+#include "OrvelMemory.h"
+
+int COrvelDocument1::AddData(char* pData, int nLen) {
+    try {
+        stTrace trace;
+        trace.nStart = m_nInputSize;
+        trace.nLen = nLen;
+        m_arrTrace.Add(trace);
+        stBuf buf;
+        buf.pData = pData;
+        buf.nLen = nLen;
+        m_arrBuf.Add(buf);
+    } catch (...) {
+        OrvelFree(pData);
+        throw;
+    }
+    m_nInputSize += nLen;
+    return 1;
+}
+
+int COrvelDocument1::AddData(const char* pData, int nLen) {
+    char* pCopy = static_cast<char*>(OrvelTryAlloc(static_cast<std::size_t>(nLen) + 1));
+    if (pCopy == nullptr) {
+        return 0;
+    }
+    std::memcpy(pCopy, pData, static_cast<std::size_t>(nLen));
+    pCopy[nLen] = 0;
+    return AddData(pCopy, nLen);
+}
+
+int COrvelDocument1::DeleteData(int nIndex) {
+    if (nIndex >= m_arrBuf.GetSize()) {
+        return 1;
+    }
+    stBuf& buf = m_arrBuf[nIndex];
+    if (buf.pData != nullptr) {
+        if (nIndex < m_arrTrace.GetSize()) {
+            CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
+        }
+        OrvelFree(buf.pData);
+        buf.pData = nullptr;
+        buf.nLen = 0;
+    }
+    return 1;
+}
+
+void COrvelDocument1::CountLineFeeds(int nIndex) {
+    stTrace& trace = m_arrTrace[nIndex];
+    if (trace.nLineFeeds >= 0) {
+        return;
+    }
+    const stBuf& buf = m_arrBuf[nIndex];
+    trace.nLineFeeds = 0;
+    const char* p = buf.pData;
+    const char* pEnd = buf.pData + buf.nLen;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)))) !=
+           nullptr) {
+        ++trace.nLineFeeds;
+        trace.nLastLineFeed = static_cast<int>(p - buf.pData);
+        ++p;
+    }
+}
+
+void COrvelDocument1::MoveNextChar() {
+    if (m_pCur == nullptr && m_nBufIndex > 0) {
+        return;  // at the end of the input
+    }
+    int nIndex = m_nBufIndex;
+    if (m_pCur != nullptr) {
+        if (m_nBufPos + 1 < m_arrBuf[nIndex].nLen) {
+            m_pCur = m_arrBuf[nIndex].pData + ++m_nBufPos;
+            return;
+        }
+        ++nIndex;
+    }
+    // Search forward for a chunk that holds bytes, passing over released and empty ones.
+    while (nIndex < m_arrBuf.GetSize() && (m_arrBuf[nIndex].pData == nullptr || m_arrBuf[nIndex].nLen <= 0)) {
+        ++nIndex;
+    }
+    m_nBufIndex = nIndex;
+    m_nBufPos = 0;
+    if (nIndex < m_arrBuf.GetSize()) {
+        m_pCur = m_arrBuf[nIndex].pData;
+        return;
+    }
+    m_pCur = nullptr;
+    if (m_pFile != nullptr && ReadFileData(READ_CHUNK_SIZE) > 0 && nIndex < m_arrBuf.GetSize() &&
+        m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
+        m_pCur = m_arrBuf[nIndex].pData;
+    }
+}
+
+void COrvelDocument1::MoveBeforeChar() {
+    if (m_pCur == nullptr && m_nBufIndex == 0) {
+        return;  // before the beginning
+    }
+    if (m_pCur != nullptr && m_nBufPos > 0) {
+        m_pCur = m_arrBuf[m_nBufIndex].pData + --m_nBufPos;
+        return;
+    }
+    for (int nIndex = m_nBufIndex - 1; nIndex >= 0; --nIndex) {
+        const stBuf& buf = m_arrBuf[nIndex];
+        if (buf.pData != nullptr && buf.nLen > 0) {
+            m_nBufIndex = nIndex;
+            m_nBufPos = buf.nLen - 1;
+            m_pCur = buf.pData + m_nBufPos;
+            return;
+        }
+    }
+    m_pCur = nullptr;
+    m_nBufIndex = 0;
+    m_nBufPos = 0;
+}
+
+const char* COrvelDocument1::ChunkEnd() const {
+    const stBuf& buf = m_arrBuf[m_nBufIndex];
+    return buf.pData + buf.nLen;
+}
+
+void COrvelDocument1::MoveTo(const char* p) {
+    const stBuf& buf = m_arrBuf[m_nBufIndex];
+    if (p < buf.pData + buf.nLen) {
+        m_nBufPos = static_cast<int>(p - buf.pData);
+        m_pCur = p;
+        return;
+    }
+    m_nBufPos = buf.nLen - 1;
+    m_pCur = p - 1;
+    MoveNextChar();
+}
+
+long long COrvelDocument1::CursorOffset() const {
+    if (m_pCur == nullptr) {
+        return m_nBufIndex == 0 ? 0 : m_nInputSize;
+    }
+    return m_arrTrace[m_nBufIndex].nStart + m_nBufPos;
+}
+
+int COrvelDocument1::IsSpace(const char* pChar) {
+    if (pChar == nullptr) {
+        return 0;
+    }
+    char c = *pChar;
+    return (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? 1 : 0;
+}

@@ -1,0 +1,154 @@
+// COrvelDocument1: one tag document. Initialize it, read markup into its tree
+// (ReadString, ReadFile), walk and edit the tree through tag handles
+// (GetRootTag), and write it back (WriteString, WriteFile). Every operation
+// returns 1 for success and 0 after a failure; the failure's report is then the
+// document's last report (GetVornErrorInfo). Reports are never cleared.
+//
+// The protected steps are called through the virtual table, so a derived class
+// may replace or extend any of them (count bytes read in ReadFileData, say).
+#pragma once
+
+#include "OrvelArray.h"
+#include "OrvelFile.h"
+#include "OrvelString.h"
+#include "OrvelTag1.h"
+#include "OrvelTagTypes.h"
+#include "VornBase.h"
+
+class COrvelTagData1;
+
+// One attribute as written in a tag head: raw name and raw value.
+struct ORVEL_API COrvelTagAttr {
+    CString strName;
+    CString strValue;
+};
+
+class ORVEL_API COrvelDocument1 : public CVornBaseClass {
+public:
+    // One input chunk: nLen bytes followed by at least one zero byte.
+    struct stBuf {
+        char* pData = nullptr;  // null once released
+        int nLen = 0;
+    };
+
+    enum { READ_CHUNK_SIZE = 1000000 };  // bytes asked of the file per chunk
+
+    COrvelDocument1();
+    ~COrvelDocument1() override;
+    COrvelDocument1(const COrvelDocument1&) = delete;
+    COrvelDocument1& operator=(const COrvelDocument1&) = delete;
+
+    // Gives the document a new, empty tree. bNoCase non-zero: names are compared
+    // without regard to case. Handles on the old tree keep it alive.
+    virtual int Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode);
+    // Reads the file's markup, adding its top-level tags under the root.
+    // ECT010: no name; ECT020: the file cannot be opened; an empty file gives 0 with no report.
+    virtual int ReadFile(const char* pszFileName);
+    // Writes the tree to the file (created or emptied, exclusive while written),
+    // four spaces a level, one tag a line, with the line end eEndOfLine.
+    // ECT010: no name; ECT030: the file cannot be opened.
+    virtual int WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode, ORVEL_ENDOFLINE eEndOfLine);
+    // Reads the zero-terminated markup (null reads as empty), adding its top-level tags under the root.
+    virtual int ReadString(const char* pszString);
+    // Appends the tree's markup to strOut as one line.
+    virtual int WriteString(CString& strOut);
+
+    // A new handle on the root tag in *ppTag: 1; 0 with *ppTag untouched when not
+    // initialized, or set to null when the handle could not be attached.
+    int GetRootTag(COrvelTag1** ppTag);
+
+    // Where the last read failed: 1 with the 0-based byte offset in that read's
+    // input, the 1-based line and the 1-based byte column, when the document's
+    // last report is a markup error of a read; otherwise 0.
+    int GetErrorPosition(long long& nOffset, int& nLine, int& nColumn) const;
+
+protected:
+    virtual int FileParse();
+    virtual int DataParse(COrvelTagPosition parent);
+    // Ends a read: discards the file object and all input held.
+    virtual void DataParseTerm();
+    // Reads up to nSize bytes into a new chunk: the bytes read, 0 at the end, -1 without memory.
+    virtual int ReadFileData(int nSize);
+    virtual int GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
+                           CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag);
+    virtual int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue);
+    virtual int StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag);
+    virtual int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
+                                  CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
+    // 1 for space, tab, carriage return and line feed; 0 otherwise and for null.
+    virtual int IsSpace(const char* pChar);
+    // nDirection non-zero: the five entities to characters; 0: characters to entities. Always 1.
+    virtual int ReplacePredefinedEntities(CString& strText, int nDirection);
+    virtual int WriteFileData(COrvelTagPosition pos);
+    virtual int WriteFileLineData(const char* pszLine);
+    virtual CString GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine);
+    virtual int WriteStringData(COrvelTagPosition pos, CString& strOut);
+
+private:
+    // Input chain and cursor.
+    int AddData(char* pData, int nLen);
+    int AddData(const char* pData, int nLen);
+    int DeleteData(int nIndex);
+    void CountLineFeeds(int nIndex);
+    void MoveNextChar();
+    void MoveBeforeChar();
+    // Moves the cursor to p, a byte of the current chunk after the cursor, or
+    // the chunk's end (then on to the next byte held or read).
+    void MoveTo(const char* p);
+    const char* ChunkEnd() const;
+    long long CursorOffset() const;
+    void SkipSpace();
+
+    // Reading.
+    int CheckReady();
+    int ParseTopLevel();
+    int ParseChild(COrvelTagPosition pos);
+    int TakeDoubleByte(CString& strText);
+    int ScanElementHead(CString& strHead, int& bEmptyTag);
+    int ScanControlHead(CString& strHead);
+    int ScanCommentHead(CString& strHead);
+    int CheckEndTag(const CString& strName);
+    void ReleaseBehind(int nStartIndex);
+
+    // Writing.
+    void AppendAttrList(COrvelTagPosition pos, CString& strOut);
+    void AppendElementValue(const CString& strName, const CString& strValue, CString& strOut);
+    int WriteFileChild(COrvelTagPosition pos);
+    int WriteStringChild(COrvelTagPosition pos, CString& strOut);
+    int CloseOutput();
+
+    // Reports. Markup errors of a read also record where they were found.
+    void Report(long nLine, int nMessage, const char* pszSuffix = nullptr);
+    void ReportException(long nLine, CException* e);
+    void ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset);
+    void ReportMarkup(long nLine, int nMessage);
+    void ReportEndTag(long nLine, int nMessage, const CString& strName);
+    void ReportHead(long nLine, int nMessage, int nHeadIndex, const CString* pRawName = nullptr);
+
+    COrvelTagData1* m_pTagData;    // the tree; one reference held
+    CFile* m_pFile;                // the file of a read or write in progress
+    int m_nIndent;                 // depth of the tag being written to a file
+    ORVEL_CHARCODE m_eCharCode;    // given to the last WriteFile
+    ORVEL_ENDOFLINE m_eEndOfLine;  // given to the last WriteFile
+    const char* m_pCur;            // the current input byte; null at the end
+    int m_nBufIndex;               // chunk of the current byte
+    int m_nBufPos;                 // offset of the current byte in that chunk
+    CArray<stBuf> m_arrBuf;        // the input chain, in input order
+
+    // Line feeds seen in a chunk, kept when the chunk is released.
+    struct stTrace {
+        long long nStart = 0;  // offset of the chunk's first byte in the read's input
+        int nLen = 0;
+        int nLineFeeds = -1;  // -1: not counted yet
+        int nLastLineFeed = -1;
+    };
+    CArray<stTrace> m_arrTrace;    // one per chunk of the current read
+    long long m_nInputSize;        // bytes appended by the current read
+    long long m_nHeadStart;        // offset of the head text being split
+    int m_nDepth;                  // nesting depth of the element being read
+    unsigned long m_nErrorSerial;  // the report that the position below belongs to
+    long long m_nErrorOffset;
+    int m_nErrorLine;
+    int m_nErrorColumn;
+    CString m_strLine;  // the line being written to a file
+};

@@ -1,0 +1,97 @@
+// The five predefined entities, converted in one pass in either direction.
+// The result is that of replacing each entity in turn over the whole text
+// (encoding "&" first, decoding "&amp;" last): no replacement can create a match
+// for a later one, so one pass from the left gives the same text.
+#include <cstring>
+
+#include "OrvelDocument1.h"
+
+namespace {
+struct Entity {
+    const char* pszText;
+    int nLength;
+    char ch;
+};
+const Entity kEntities[] = {
+    {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'},
+};
+
+void Decode(CString& strText) {
+    const char* s = strText;
+    const char* pEnd = s + strText.GetLength();
+    const char* pAmp = static_cast<const char*>(std::memchr(s, '&', static_cast<std::size_t>(pEnd - s)));
+    if (pAmp == nullptr) {
+        return;
+    }
+    CString strOut;
+    strOut.Reserve(strText.GetLength());
+    const char* pDone = s;
+    while (pAmp != nullptr) {
+        strOut.Append(pDone, static_cast<int>(pAmp - pDone));
+        pDone = pAmp + 1;
+        char ch = '&';
+        for (const Entity& entity : kEntities) {
+            if (pEnd - pAmp >= entity.nLength && std::memcmp(pAmp, entity.pszText, entity.nLength) == 0) {
+                ch = entity.ch;
+                pDone = pAmp + entity.nLength;
+                break;
+            }
+        }
+        strOut += ch;
+        pAmp = static_cast<const char*>(std::memchr(pDone, '&', static_cast<std::size_t>(pEnd - pDone)));
+    }
+    strOut.Append(pDone, static_cast<int>(pEnd - pDone));
+    strText = static_cast<CString&&>(strOut);
+}
+
+const Entity* EntityOf(char ch) {
+    switch (ch) {
+        case '&':
+            return &kEntities[0];
+        case '<':
+            return &kEntities[1];
+        case '>':
+            return &kEntities[2];
+        case '\'':
+            return &kEntities[3];
+        case '"':
+            return &kEntities[4];
+        default:
+            return nullptr;
+    }
+}
+
+void Encode(CString& strText) {
+    const char* s = strText;
+    const int n = strText.GetLength();
+    int i = 0;
+    while (i < n && EntityOf(s[i]) == nullptr) {
+        ++i;
+    }
+    if (i == n) {
+        return;
+    }
+    CString strOut;
+    strOut.Reserve(n + 16);
+    int nDone = 0;
+    for (; i < n; ++i) {
+        const Entity* pEntity = EntityOf(s[i]);
+        if (pEntity != nullptr) {
+            strOut.Append(s + nDone, i - nDone);
+            strOut.Append(pEntity->pszText, pEntity->nLength);
+            nDone = i + 1;
+        }
+    }
+    strOut.Append(s + nDone, n - nDone);
+    strText = static_cast<CString&&>(strOut);
+}
+}  // namespace
+
+int COrvelDocument1::ReplacePredefinedEntities(CString& strText, int nDirection) {
+    if (nDirection != 0) {
+        Decode(strText);
+    } else {
+        Encode(strText);
+    }
+    return 1;
+}

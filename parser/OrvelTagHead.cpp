@@ -1,0 +1,206 @@
+// Tag head recognition: finds the tag's "<", tells its kind and collects its
+// head text up to the closing ">". Runs of plain bytes are taken in bulk; a
+// lead byte always takes the byte after it.
+#include "OrvelByteClass.h"
+#include "OrvelDocument1.h"
+#include "OrvelMessages.h"
+
+int COrvelDocument1::GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
+                                CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag) {
+    CString strHead;
+    if (!StartTagHeadCheck(strHead, eMode, bEmptyTag)) {
+        return 0;
+    }
+    return StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
+}
+
+int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag) {
+    strHead.Empty();
+    eMode = ORVEL_TAGMODE_NONE;
+    bEmptyTag = 1;
+    const unsigned char* pClasses = OrvelByteClasses();
+    // White space may come before the "<"; anything else may not.
+    for (;;) {
+        if (m_pCur == nullptr) {
+            ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+            return 0;
+        }
+        const char* pEnd = ChunkEnd();
+        const char* p = OrvelSkipSpaces(pClasses, m_pCur, pEnd);
+        if (p == m_pCur) {
+            break;
+        }
+        MoveTo(p);
+        if (p < pEnd) {
+            break;
+        }
+    }
+    if (m_pCur >= ChunkEnd() || *m_pCur != '<') {
+        ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        return 0;
+    }
+    MoveNextChar();
+    if (m_pCur == nullptr) {
+        ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        return 0;
+    }
+    if (*m_pCur == '?') {
+        eMode = ORVEL_TAGMODE_CONTROL;
+        MoveNextChar();
+        m_nHeadStart = CursorOffset();
+        return ScanControlHead(strHead);
+    }
+    if (*m_pCur == '!') {
+        for (int i = 0; i < 2; ++i) {
+            MoveNextChar();
+            if (m_pCur == nullptr || *m_pCur != '-') {
+                ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+                return 0;
+            }
+        }
+        eMode = ORVEL_TAGMODE_COMMENT;
+        MoveNextChar();
+        m_nHeadStart = CursorOffset();
+        return ScanCommentHead(strHead);
+    }
+    eMode = ORVEL_TAGMODE_NORMAL;
+    m_nHeadStart = CursorOffset();
+    return ScanElementHead(strHead, bEmptyTag);
+}
+
+int COrvelDocument1::TakeDoubleByte(CString& strText) {
+    strText += *m_pCur;
+    MoveNextChar();
+    if (m_pCur == nullptr) {
+        return 0;  // a lead byte at the very end: the character is cut off
+    }
+    strText += *m_pCur;
+    MoveNextChar();
+    return 1;
+}
+
+int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag) {
+    const unsigned char* pClasses = OrvelByteClasses();
+    bool bLastIsSlash = false;  // the head's last character is a "/" of its own
+    for (;;) {
+        if (m_pCur == nullptr) {
+            ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
+            return 0;
+        }
+        const char* pEnd = ChunkEnd();
+        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_LT | ORVEL_BC_GT);
+        if (p > m_pCur) {
+            bLastIsSlash = p[-1] == '/';
+            strHead.Append(m_pCur, static_cast<int>(p - m_pCur));
+            MoveTo(p);
+            if (p == pEnd) {
+                continue;
+            }
+        }
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (pClasses[c] & ORVEL_BC_LEAD) {
+            bLastIsSlash = false;
+            if (!TakeDoubleByte(strHead)) {
+                ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
+                return 0;
+            }
+            continue;
+        }
+        if (c == '<') {
+            ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
+            return 0;
+        }
+        break;  // the ">" that ends the head; the cursor stays on it
+    }
+    if (bLastIsSlash) {
+        strHead.Truncate(strHead.GetLength() - 1);
+        bEmptyTag = 1;
+    } else {
+        bEmptyTag = 0;
+    }
+    return 1;
+}
+
+int COrvelDocument1::ScanControlHead(CString& strHead) {
+    const unsigned char* pClasses = OrvelByteClasses();
+    for (;;) {
+        if (m_pCur == nullptr) {
+            ReportMarkup(__LINE__, ORVEL_MSG_ECT140);
+            return 0;
+        }
+        const char* pEnd = ChunkEnd();
+        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_QUEST);
+        if (p > m_pCur) {
+            strHead.Append(m_pCur, static_cast<int>(p - m_pCur));
+            MoveTo(p);
+            if (p == pEnd) {
+                continue;
+            }
+        }
+        if (pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_LEAD) {
+            if (!TakeDoubleByte(strHead)) {
+                ReportMarkup(__LINE__, ORVEL_MSG_ECT140);
+                return 0;
+            }
+            continue;
+        }
+        // A "?": the tag ends when a ">" follows; otherwise it is text and the
+        // next character is examined in turn.
+        MoveNextChar();
+        if (m_pCur != nullptr && *m_pCur == '>') {
+            return 1;
+        }
+        strHead += '?';
+    }
+}
+
+int COrvelDocument1::ScanCommentHead(CString& strHead) {
+    const unsigned char* pClasses = OrvelByteClasses();
+    for (;;) {
+        if (m_pCur == nullptr) {
+            ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+            return 0;
+        }
+        const char* pEnd = ChunkEnd();
+        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_DASH);
+        if (p > m_pCur) {
+            strHead.Append(m_pCur, static_cast<int>(p - m_pCur));
+            MoveTo(p);
+            if (p == pEnd) {
+                continue;
+            }
+        }
+        if (pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_LEAD) {
+            if (!TakeDoubleByte(strHead)) {
+                ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+                return 0;
+            }
+            continue;
+        }
+        // A "-": "-->" ends the comment, "--" without ">" is an error, and a
+        // "-" with any other character after it is text together with it.
+        MoveNextChar();
+        if (m_pCur == nullptr) {
+            ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+            return 0;
+        }
+        if (*m_pCur == '-') {
+            MoveNextChar();
+            if (m_pCur == nullptr || *m_pCur != '>') {
+                ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+                return 0;
+            }
+            return 1;
+        }
+        strHead += '-';
+        if (pClasses[static_cast<unsigned char>(*m_pCur)] & ORVEL_BC_LEAD) {
+            if (!TakeDoubleByte(strHead)) {
+                ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+                return 0;
+            }
+        } else {
+            strHead += *m_pCur;
+            MoveNextChar();
+        }
+    }
+}

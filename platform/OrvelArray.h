@@ -1,0 +1,103 @@
+// CArray: a growable array of values in insertion order, growing by doubling.
+// CPtrArray and CDWordArray are its forms for pointers and 32-bit values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "OrvelExceptions.h"
+#include "OrvelMemory.h"
+
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CArray {
+public:
+    CArray() = default;
+    CArray(const CArray&) = delete;
+    CArray& operator=(const CArray&) = delete;
+    ~CArray() { RemoveAll(); }
+
+    int GetSize() const { return m_nSize; }
+    int GetCount() const { return m_nSize; }
+    bool IsEmpty() const { return m_nSize == 0; }
+
+    TYPE& operator[](int nIndex) { return m_pData[nIndex]; }
+    const TYPE& operator[](int nIndex) const { return m_pData[nIndex]; }
+    TYPE& ElementAt(int nIndex) { return m_pData[nIndex]; }
+    const TYPE& GetAt(int nIndex) const { return m_pData[nIndex]; }
+    TYPE* GetData() { return m_pData; }
+    const TYPE* GetData() const { return m_pData; }
+
+    // Appends a copy of newElement; returns its index.
+    int Add(ARG_TYPE newElement) {
+        if (m_nSize == m_nCapacity) {
+            // newElement may live in this array: copy it before the storage moves.
+            TYPE copy(newElement);
+            Grow(m_nSize + 1);
+            new (m_pData + m_nSize) TYPE(std::move(copy));
+        } else {
+            new (m_pData + m_nSize) TYPE(newElement);
+        }
+        return m_nSize++;
+    }
+
+    // Destroys the elements, keeping the storage for reuse.
+    void Clear() {
+        while (m_nSize > 0) {
+            m_pData[--m_nSize].~TYPE();
+        }
+    }
+
+    // Destroys the elements and frees the storage.
+    void RemoveAll() {
+        Clear();
+        OrvelFree(m_pData);
+        m_pData = nullptr;
+        m_nCapacity = 0;
+    }
+
+    // Size 0 frees the storage; a larger size appends default elements or drops the last ones.
+    void SetSize(int nNewSize) {
+        if (nNewSize <= 0) {
+            RemoveAll();
+            return;
+        }
+        if (nNewSize > m_nCapacity) {
+            Grow(nNewSize);
+        }
+        while (m_nSize < nNewSize) {
+            new (m_pData + m_nSize) TYPE();
+            ++m_nSize;
+        }
+        while (m_nSize > nNewSize) {
+            m_pData[--m_nSize].~TYPE();
+        }
+    }
+
+private:
+    void Grow(int nNeeded) {
+        int nNew = m_nCapacity < 4 ? 4 : m_nCapacity;
+        while (nNew < nNeeded) {
+            if (nNew > (1 << 29)) {
+                OrvelThrowMemoryException();
+            }
+            nNew *= 2;
+        }
+        TYPE* pNew = static_cast<TYPE*>(OrvelAlloc(sizeof(TYPE) * static_cast<std::size_t>(nNew)));
+        for (int i = 0; i < m_nSize; ++i) {
+            new (pNew + i) TYPE(std::move(m_pData[i]));
+            m_pData[i].~TYPE();
+        }
+        OrvelFree(m_pData);
+        m_pData = pNew;
+        m_nCapacity = nNew;
+    }
+
+    TYPE* m_pData = nullptr;
+    int m_nSize = 0;
+    int m_nCapacity = 0;
+};
+
+using CPtrArray = CArray<void*, void*>;
+using CDWordArray = CArray<std::uint32_t, std::uint32_t>;

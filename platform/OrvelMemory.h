@@ -1,0 +1,25 @@
+// Every allocation of the library goes through these two functions, so that
+// memory exhaustion is reported in one way and tests can fail allocations.
+#pragma once
+
+#include <cstddef>
+
+#include "OrvelApi.h"
+
+// Returns a block of nSize bytes; raises the memory exception when none can be had.
+ORVEL_API void* OrvelAlloc(std::size_t nSize);
+// Returns a block of nSize bytes, or null when none can be had.
+ORVEL_API void* OrvelTryAlloc(std::size_t nSize) noexcept;
+// Frees a block of either function; null is allowed.
+ORVEL_API void OrvelFree(void* p) noexcept;
+
+#if defined(ORVELTAG_FAULT_INJECTION)
+// Test builds only: the nth allocation from now fails (1 = the next one); 0 turns it off.
+ORVEL_API void OrvelFaultFailAllocation(long nNth) noexcept;
+// Test builds only: the nth file-layer call from now (open, read, write, close) fails.
+ORVEL_API void OrvelFaultFailFileCall(long nNth) noexcept;
+// Test builds only: number of blocks allocated and not yet freed.
+ORVEL_API long OrvelFaultLiveBlocks() noexcept;
+// Consumes one file-layer call; true when it is the one told to fail.
+bool OrvelFaultFileCallFails() noexcept;
+#endif

@@ -1,0 +1,74 @@
+// CString: the 8-bit string of every name, value and text that crosses an
+// interface. Bytes are kept as given (a zero byte inside is allowed); the
+// storage is always zero-terminated. Short texts live inside the object.
+#pragma once
+
+#include "OrvelApi.h"
+
+class ORVEL_API CString {
+public:
+    CString() noexcept : m_pData(m_szLocal), m_nLength(0), m_nCapacity(kLocalCapacity) { m_szLocal[0] = 0; }
+    CString(const char* psz);  // null gives the empty string
+    CString(const char* pData, int nLength);
+    CString(const CString& src);
+    CString(CString&& src) noexcept;
+    ~CString();
+
+    CString& operator=(const CString& src);
+    CString& operator=(CString&& src) noexcept;
+    CString& operator=(const char* psz);
+
+    CString& operator+=(const CString& str) { return Append(str.m_pData, str.m_nLength); }
+    CString& operator+=(const char* psz);
+    CString& operator+=(char ch) { return Append(&ch, 1); }
+    // Appends nLength bytes from pData.
+    CString& Append(const char* pData, int nLength);
+    // Appends nWidth spaces: a field of spaces, as "%*s" formats the empty text.
+    CString& AppendSpaces(int nWidth);
+
+    int GetLength() const { return m_nLength; }
+    bool IsEmpty() const { return m_nLength == 0; }
+    // Makes the string empty; its storage is kept for reuse.
+    void Empty() {
+        m_nLength = 0;
+        m_pData[0] = 0;
+    }
+    // Shortens the string to nLength bytes (no effect when it is not longer).
+    void Truncate(int nLength);
+    // Makes room for nLength bytes without changing the text.
+    void Reserve(int nLength);
+
+    char operator[](int nIndex) const { return m_pData[nIndex]; }
+    char GetAt(int nIndex) const { return m_pData[nIndex]; }
+    operator const char*() const { return m_pData; }
+    const char* GetString() const { return m_pData; }
+
+    // The first nCount bytes (all when fewer).
+    CString Left(int nCount) const;
+    // The bytes from nFirst on, or nCount of them.
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+
+    // Replaces every occurrence of pszOld, scanning from the left without
+    // re-examining inserted text; returns the number of replacements.
+    int Replace(const char* pszOld, const char* pszNew);
+
+    // Byte-wise comparison: <0, 0 or >0.
+    int Compare(const char* psz) const;
+    // Case-insensitive comparison in the current code page (second bytes of
+    // double-byte characters are never folded).
+    int CompareNoCase(const char* psz) const;
+
+    friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
+    friend bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
+
+private:
+    enum { kLocalCapacity = 15 };
+    bool IsLocal() const { return m_pData == m_szLocal; }
+    void Grow(int nNeeded);
+
+    char* m_pData;
+    int m_nLength;
+    int m_nCapacity;  // bytes available before the terminating zero
+    char m_szLocal[kLocalCapacity + 1];
+};

@@ -1,0 +1,404 @@
+#include "OrvelTagData1.h"
+
+#include <cstring>
+
+#include "OrvelCodePageText.h"
+#include "OrvelMemory.h"
+
+namespace {
+constexpr std::size_t kListBlockSize = 1 << 20;
+constexpr int kAttrIndexThreshold = 16;  // a tag with more attributes gets a lookup table
+
+// Lookup table of the named attributes of one tag: open addressing, slots hold index + 1.
+struct AttrIndex {
+    unsigned nMask;
+    int aSlot[1];
+};
+
+// Hash consistent with CompareName: under bNoCase single-byte letters are folded,
+// the bytes of a double-byte character are taken as they are.
+unsigned HashName(const char* pszName, int bNoCase) {
+    const unsigned char* lead = OrvelLeadByteTable(OrvelGetCodePage());
+    unsigned h = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName); *p != 0; ++p) {
+        unsigned c = *p;
+        if (bNoCase && lead[c] && p[1] != 0) {
+            h = (h ^ c) * 16777619u;
+            c = *++p;
+        } else if (bNoCase && c >= 'A' && c <= 'Z') {
+            c += 'a' - 'A';
+        }
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+}  // namespace
+
+COrvelTagData1::COrvelTagData1()
+    : m_bNoCase(0),
+      m_eSpaceMode(ORVEL_SPACEMODE_TRIM),
+      m_nTagCount(0),
+      m_posRoot(-1),
+      m_pStrBlock(nullptr),
+      m_nStrBlockUsed(0),
+      m_pListBlock(nullptr),
+      m_nListBlockUsed(0) {}
+
+COrvelTagData1::~COrvelTagData1() {
+    // Lists and attribute arrays live in the arena: freeing the blocks frees them all.
+    for (int i = 0; i < m_arrTagBlock.GetSize(); ++i) {
+        OrvelFree(m_arrTagBlock[i]);
+    }
+    for (int i = 0; i < m_arrStrBlock.GetSize(); ++i) {
+        OrvelFree(m_arrStrBlock[i]);
+    }
+    for (int i = 0; i < m_arrListBlock.GetSize(); ++i) {
+        OrvelFree(m_arrListBlock[i]);
+    }
+}
+
+int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
+    m_bNoCase = bNoCase;
+    m_eSpaceMode = eSpaceMode;
+    m_posRoot = COrvelTagPosition(NewTagData(nullptr, nullptr, ORVEL_TAGMODE_NORMAL));
+    return 1;
+}
+
+COrvelTagData1::stTagData* COrvelTagData1::GetTagData(COrvelTagPosition pos) const {
+    if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
+        return nullptr;
+    }
+    int nBlock = pos.m_nIndex / TAG_BLOCK_SIZE;
+    if (nBlock >= m_arrTagBlock.GetSize()) {
+        return nullptr;  // left behind by a failed allocation
+    }
+    return static_cast<stTagData*>(m_arrTagBlock[nBlock]) + pos.m_nIndex % TAG_BLOCK_SIZE;
+}
+
+int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode) {
+    int n = m_nTagCount++;
+    if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
+        void* pBlock = OrvelAlloc(sizeof(stTagData) * TAG_BLOCK_SIZE);
+        std::memset(pBlock, 0, sizeof(stTagData) * TAG_BLOCK_SIZE);
+        try {
+            m_arrTagBlock.Add(pBlock);
+        } catch (...) {
+            OrvelFree(pBlock);
+            throw;
+        }
+    }
+    stTagData* pData = GetTagData(COrvelTagPosition(n));
+    pData->eTagMode = eMode;
+    pData->pszName = AllocString(pszName);
+    if (pszValue != nullptr) {
+        pData->pszValue = AllocString(pszValue);
+    }
+    return n;
+}
+
+const char* COrvelTagData1::AllocString(const char* pszText) {
+    if (pszText == nullptr || *pszText == 0) {
+        return nullptr;
+    }
+    std::size_t nSize = std::strlen(pszText) + 1;
+    char* pCopy;
+    if (nSize > STR_BLOCK_SIZE) {
+        pCopy = static_cast<char*>(OrvelAlloc(nSize));
+        try {
+            m_arrStrBlock.Add(pCopy);
+        } catch (...) {
+            OrvelFree(pCopy);
+            throw;
+        }
+    } else {
+        if (m_pStrBlock == nullptr || m_nStrBlockUsed + nSize > STR_BLOCK_SIZE) {
+            char* pBlock = static_cast<char*>(OrvelAlloc(STR_BLOCK_SIZE));
+            try {
+                m_arrStrBlock.Add(pBlock);
+            } catch (...) {
+                OrvelFree(pBlock);
+                throw;
+            }
+            m_pStrBlock = pBlock;
+            m_nStrBlockUsed = 0;
+        }
+        pCopy = m_pStrBlock + m_nStrBlockUsed;
+        m_nStrBlockUsed += static_cast<int>(nSize);
+    }
+    std::memcpy(pCopy, pszText, nSize);
+    return pCopy;
+}
+
+void* COrvelTagData1::AllocList(std::size_t nSize) {
+    nSize = (nSize + 7) & ~static_cast<std::size_t>(7);
+    if (nSize > kListBlockSize / 4) {
+        void* p = OrvelAlloc(nSize);
+        try {
+            m_arrListBlock.Add(p);
+        } catch (...) {
+            OrvelFree(p);
+            throw;
+        }
+        return p;
+    }
+    if (m_pListBlock == nullptr || m_nListBlockUsed + nSize > kListBlockSize) {
+        char* pBlock = static_cast<char*>(OrvelAlloc(kListBlockSize));
+        try {
+            m_arrListBlock.Add(pBlock);
+        } catch (...) {
+            OrvelFree(pBlock);
+            throw;
+        }
+        m_pListBlock = pBlock;
+        m_nListBlockUsed = 0;
+    }
+    void* p = m_pListBlock + m_nListBlockUsed;
+    m_nListBlockUsed += nSize;
+    return p;
+}
+
+template <class T>
+T* COrvelTagData1::GrowList(T* pOld, int nCount, int& nCapacity) {
+    int nNew = nCapacity == 0 ? 2 : nCapacity * 2;
+    if (nCapacity > (1 << 29)) {
+        OrvelThrowMemoryException();
+    }
+    T* pNew = static_cast<T*>(AllocList(sizeof(T) * static_cast<std::size_t>(nNew)));
+    if (nCount > 0) {
+        std::memcpy(pNew, pOld, sizeof(T) * static_cast<std::size_t>(nCount));
+    }
+    nCapacity = nNew;  // the old list stays in the arena until the store goes
+    return pNew;
+}
+
+int COrvelTagData1::CompareName(const char* pszStored, const char* pszQuery) const {
+    if (pszStored == nullptr || pszQuery == nullptr) {
+        return pszStored == pszQuery ? 0 : (pszStored == nullptr ? -1 : 1);
+    }
+    return GetNoCase() ? OrvelCompareNoCase(pszStored, pszQuery) : std::strcmp(pszStored, pszQuery);
+}
+
+COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pszName,
+                                         const char* pszValue, ORVEL_TAGMODE eMode) {
+    if (GetTagData(posParent) == nullptr) {
+        return COrvelTagPosition();
+    }
+    int n = NewTagData(pszName, pszValue, eMode);
+    // The parent's record does not move when records are added.
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent->nChildCount == pParent->nChildCapacity) {
+        pParent->pChildArray = GrowList(pParent->pChildArray, pParent->nChildCount, pParent->nChildCapacity);
+    }
+    pParent->pChildArray[pParent->nChildCount++] = static_cast<std::uint32_t>(n);
+    return COrvelTagPosition(n);
+}
+
+COrvelTagPosition COrvelTagData1::GetTagPosition(COrvelTagPosition posParent, int nIndex) {
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr || nIndex < 0 || nIndex >= pParent->nChildCount) {
+        return COrvelTagPosition();
+    }
+    return COrvelTagPosition(static_cast<int>(pParent->pChildArray[nIndex]));
+}
+
+COrvelTagPosition COrvelTagData1::GetTagPosition(COrvelTagPosition posParent, const char* pszName,
+                                                 int nIndex) {
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr || nIndex < 0) {
+        return COrvelTagPosition();
+    }
+    for (int i = 0; i < pParent->nChildCount; ++i) {
+        COrvelTagPosition child(static_cast<int>(pParent->pChildArray[i]));
+        if (CompareName(GetTagData(child)->pszName, pszName) == 0 && nIndex-- == 0) {
+            return child;
+        }
+    }
+    return COrvelTagPosition();
+}
+
+int COrvelTagData1::GetTagCount(COrvelTagPosition posParent, const char* pszName) {
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr) {
+        return 0;
+    }
+    if (pszName == nullptr) {
+        return pParent->nChildCount;
+    }
+    int nCount = 0;
+    for (int i = 0; i < pParent->nChildCount; ++i) {
+        COrvelTagPosition child(static_cast<int>(pParent->pChildArray[i]));
+        if (CompareName(GetTagData(child)->pszName, pszName) == 0) {
+            ++nCount;
+        }
+    }
+    return nCount;
+}
+
+int COrvelTagData1::IsTagExist(COrvelTagPosition posParent, const char* pszName, int nIndex) {
+    return GetTagPosition(posParent, pszName, nIndex).IsInvalid() ? 0 : 1;
+}
+
+int COrvelTagData1::DeleteTag(COrvelTagPosition, int) {
+    return 0;
+}
+
+int COrvelTagData1::DeleteTag(COrvelTagPosition, const char*, int) {
+    return 0;
+}
+
+int COrvelTagData1::GetName(COrvelTagPosition pos, CString& strName) {
+    stTagData* pData = GetTagData(pos);
+    strName = pData == nullptr ? nullptr : pData->pszName;
+    return pData == nullptr ? 0 : 1;
+}
+
+int COrvelTagData1::GetValue(COrvelTagPosition pos, CString& strValue) {
+    stTagData* pData = GetTagData(pos);
+    strValue = pData == nullptr ? nullptr : pData->pszValue;
+    return pData == nullptr ? 0 : 1;
+}
+
+int COrvelTagData1::GetNameAndValue(COrvelTagPosition pos, CString& strName, CString& strValue) {
+    stTagData* pData = GetTagData(pos);
+    strName = pData == nullptr ? nullptr : pData->pszName;
+    strValue = pData == nullptr ? nullptr : pData->pszValue;
+    return pData == nullptr ? 0 : 1;
+}
+
+int COrvelTagData1::GetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE& eMode) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    eMode = pData->eTagMode;
+    return 1;
+}
+
+int COrvelTagData1::SetName(COrvelTagPosition pos, const char* pszName) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    pData->pszName = AllocString(pszName);
+    return 1;
+}
+
+int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pszValue) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    pData->pszValue = AllocString(pszValue);
+    return 1;
+}
+
+int COrvelTagData1::SetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE eMode) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    pData->eTagMode = eMode;
+    return 1;
+}
+
+int COrvelTagData1::GetAttrCount(COrvelTagPosition pos) {
+    stTagData* pData = GetTagData(pos);
+    return pData == nullptr ? 0 : pData->nAttrCount;
+}
+
+int COrvelTagData1::GetAttr(COrvelTagPosition pos, int nIndex, CString& strName, CString& strValue) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr || nIndex < 0 || nIndex >= pData->nAttrCount) {
+        strName.Empty();
+        strValue.Empty();
+        return 0;
+    }
+    strName = pData->pAttrArray[nIndex].pszName;
+    strValue = pData->pAttrArray[nIndex].pszValue;
+    return 1;
+}
+
+int COrvelTagData1::FindAttr(stTagData* pData, const char* pszName) {
+    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
+    if (pIndex == nullptr || pszName == nullptr) {
+        for (int i = 0; i < pData->nAttrCount; ++i) {
+            if (CompareName(pData->pAttrArray[i].pszName, pszName) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    for (unsigned h = HashName(pszName, m_bNoCase) & pIndex->nMask;; h = (h + 1) & pIndex->nMask) {
+        int nSlot = pIndex->aSlot[h];
+        if (nSlot == 0) {
+            return -1;
+        }
+        if (CompareName(pData->pAttrArray[nSlot - 1].pszName, pszName) == 0) {
+            return nSlot - 1;
+        }
+    }
+}
+
+int COrvelTagData1::GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue) {
+    stTagData* pData = GetTagData(pos);
+    int i = pData == nullptr ? -1 : FindAttr(pData, pszName);
+    if (i < 0) {
+        strValue.Empty();
+        return 0;
+    }
+    strValue = pData->pAttrArray[i].pszValue;
+    return 1;
+}
+
+int COrvelTagData1::IsAttrExist(COrvelTagPosition pos, const char* pszName) {
+    stTagData* pData = GetTagData(pos);
+    return pData != nullptr && FindAttr(pData, pszName) >= 0 ? 1 : 0;
+}
+
+int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    int i = FindAttr(pData, pszName);
+    if (i >= 0) {
+        pData->pAttrArray[i].pszValue = AllocString(pszValue);
+        return 1;
+    }
+    COrvelTagAttrData attr;
+    attr.pszName = AllocString(pszName);
+    attr.pszValue = AllocString(pszValue);
+    if (pData->nAttrCount == pData->nAttrCapacity) {
+        pData->pAttrArray = GrowList(pData->pAttrArray, pData->nAttrCount, pData->nAttrCapacity);
+        if (pData->nAttrCapacity > kAttrIndexThreshold) {
+            pData->pAttrIndex = nullptr;  // rebuilt below for the new capacity
+        }
+    }
+    int n = pData->nAttrCount;
+    pData->pAttrArray[n] = attr;
+    if (pData->nAttrCapacity > kAttrIndexThreshold) {
+        AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
+        int nFirst = n;
+        if (pIndex == nullptr) {
+            unsigned nSlots = static_cast<unsigned>(pData->nAttrCapacity) * 2;
+            pIndex = static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(int) * (nSlots - 1)));
+            pIndex->nMask = nSlots - 1;
+            std::memset(pIndex->aSlot, 0, sizeof(int) * nSlots);
+            nFirst = 0;
+        }
+        for (int k = nFirst; k <= n; ++k) {
+            const char* pszKey = pData->pAttrArray[k].pszName;
+            if (pszKey == nullptr) {
+                continue;  // unnamed attributes are looked up by a scan
+            }
+            unsigned h = HashName(pszKey, m_bNoCase) & pIndex->nMask;
+            while (pIndex->aSlot[h] != 0) {
+                h = (h + 1) & pIndex->nMask;
+            }
+            pIndex->aSlot[h] = k + 1;
+        }
+        pData->pAttrIndex = pIndex;
+    }
+    pData->nAttrCount = n + 1;
+    return 1;
+}

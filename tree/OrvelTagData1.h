@@ -1,0 +1,91 @@
+// COrvelTagData1: the append-only store of one document's tree. Tags are
+// records named by their index (COrvelTagPosition) that never move and are never
+// removed; texts are copied into a pool freed only with the store; child lists
+// and attribute arrays come from the store's own arena. Not exported: hosts
+// reach a store only through tag handles.
+#pragma once
+
+#include <cstdint>
+
+#include "OrvelArray.h"
+#include "OrvelString.h"
+#include "OrvelTagTypes.h"
+#include "VornBase.h"
+
+// One attribute as kept in the store.
+struct COrvelTagAttrData {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+};
+
+class COrvelTagData1 : public CVornBaseClass {
+public:
+    COrvelTagData1();
+    ~COrvelTagData1() override;
+    COrvelTagData1(const COrvelTagData1&) = delete;
+    COrvelTagData1& operator=(const COrvelTagData1&) = delete;
+
+    virtual int Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode);
+    COrvelTagPosition GetRootPosition() const { return m_posRoot; }
+
+    COrvelTagPosition AddTag(COrvelTagPosition posParent, const char* pszName, const char* pszValue,
+                             ORVEL_TAGMODE eMode);
+    COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, int nIndex);
+    COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, const char* pszName, int nIndex);
+    int GetTagCount(COrvelTagPosition posParent, const char* pszName);
+    int IsTagExist(COrvelTagPosition posParent, const char* pszName, int nIndex);
+    int DeleteTag(COrvelTagPosition posParent, int nIndex);
+    int DeleteTag(COrvelTagPosition posParent, const char* pszName, int nIndex);
+
+    int GetName(COrvelTagPosition pos, CString& strName);
+    int GetValue(COrvelTagPosition pos, CString& strValue);
+    int GetNameAndValue(COrvelTagPosition pos, CString& strName, CString& strValue);
+    int GetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE& eMode);
+    int SetName(COrvelTagPosition pos, const char* pszName);
+    int SetValue(COrvelTagPosition pos, const char* pszValue);
+    int SetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE eMode);
+
+    int GetAttrCount(COrvelTagPosition pos);
+    int GetAttr(COrvelTagPosition pos, int nIndex, CString& strName, CString& strValue);
+    int GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue);
+    int IsAttrExist(COrvelTagPosition pos, const char* pszName);
+    int SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
+
+    enum { TAG_BLOCK_SIZE = 10000, STR_BLOCK_SIZE = 1000000 };
+
+private:
+    struct stTagData {
+        ORVEL_TAGMODE eTagMode;
+        int nChildCount;
+        int nChildCapacity;
+        int nAttrCount;
+        int nAttrCapacity;
+        const char* pszName;
+        const char* pszValue;
+        COrvelTagAttrData* pAttrArray;  // null until the first attribute
+        std::uint32_t* pChildArray;     // null until the first child
+        void* pAttrIndex;               // lookup table of a tag with many attributes
+    };
+
+    int NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode);
+    stTagData* GetTagData(COrvelTagPosition pos) const;
+    int CompareName(const char* pszStored, const char* pszQuery) const;
+    const char* AllocString(const char* pszText);
+    int GetNoCase() const { return m_bNoCase; }
+    void* AllocList(std::size_t nSize);
+    template <class T>
+    T* GrowList(T* pOld, int nCount, int& nCapacity);
+    int FindAttr(stTagData* pData, const char* pszName);
+
+    int m_bNoCase;
+    ORVEL_SPACEMODE m_eSpaceMode;
+    CPtrArray m_arrTagBlock;  // blocks of TAG_BLOCK_SIZE records
+    int m_nTagCount;          // records allocated so far
+    COrvelTagPosition m_posRoot;
+    CPtrArray m_arrStrBlock;   // every block of the string pool
+    char* m_pStrBlock;         // the current pool block
+    int m_nStrBlockUsed;       // bytes used in it
+    CPtrArray m_arrListBlock;  // every block of the list arena
+    char* m_pListBlock;        // the current arena block
+    std::size_t m_nListBlockUsed;
+};

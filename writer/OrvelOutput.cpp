@@ -1,0 +1,106 @@
+// The public writes and the file under them.
+#include <cstring>
+
+#include "OrvelDocument1.h"
+#include "OrvelMessages.h"
+#include "OrvelTagData1.h"
+
+int COrvelDocument1::WriteString(CString& strOut) {
+    if (!CheckReady()) {
+        return 0;
+    }
+    COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
+    for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
+        if (!WriteStringData(m_pTagData->GetTagPosition(posRoot, i), strOut)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode,
+                               ORVEL_ENDOFLINE eEndOfLine) {
+    if (pszFileName == nullptr || *pszFileName == 0) {
+        Report(__LINE__, ORVEL_MSG_ECT010);
+        return 0;
+    }
+    if (!CheckReady()) {
+        return 0;
+    }
+    if (m_pFile != nullptr) {
+        m_pFile->Abort();
+        delete m_pFile;
+        m_pFile = nullptr;
+    }
+    m_pFile = new CFile;
+    int nResult = 0;
+    try {
+        if (!m_pFile->Open(pszFileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
+                                            CFile::shareExclusive)) {
+            Report(__LINE__, ORVEL_MSG_ECT030);
+        } else {
+            COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
+            m_eCharCode = eCharCode;
+            m_nIndent = 0;
+            m_eEndOfLine = eEndOfLine;
+            nResult = 1;
+            for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
+                if (!WriteFileData(m_pTagData->GetTagPosition(posRoot, i))) {
+                    nResult = 0;
+                    break;
+                }
+            }
+            if (!CloseOutput()) {
+                nResult = 0;
+            }
+        }
+    } catch (CMemoryException* e) {
+        m_pFile->Abort();
+        ReportException(__LINE__, e);
+        nResult = 0;
+    }
+    delete m_pFile;
+    m_pFile = nullptr;
+    m_strLine = CString();  // a long line's storage is not kept between writes
+    return nResult;
+}
+
+int COrvelDocument1::CloseOutput() {
+    // The file layer buffers lines: what it could not write yet is reported
+    // here exactly as a line that failed, and never escapes from the close.
+    try {
+        m_pFile->Close();
+    } catch (CFileException* e) {
+        m_pFile->Abort();
+        ReportException(__LINE__, e);
+        return 0;
+    }
+    return 1;
+}
+
+int COrvelDocument1::WriteFileLineData(const char* pszLine) {
+    if (m_pFile == nullptr) {
+        return 0;
+    }
+    try {
+        m_pFile->Write(pszLine, static_cast<unsigned>(std::strlen(pszLine)));
+    } catch (CFileException* e) {
+        m_pFile->Abort();
+        ReportException(__LINE__, e);
+        return 0;
+    }
+    return 1;
+}
+
+CString COrvelDocument1::GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine) {
+    switch (eEndOfLine) {
+        case ORVEL_ENDOFLINE_CRLF:
+            return CString("\r\n");
+        case ORVEL_ENDOFLINE_LF:
+            return CString("\n");
+        case ORVEL_ENDOFLINE_CR:
+            return CString("\r");
+        default:
+            return CString();
+    }
+}
