@@ -1,0 +1,224 @@
+// WriteString: the string form of the markup, appended to the caller's string.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "write_helpers.h"
+#include "write_tree_text.h"
+#include "write_worked_example.h"
+
+namespace {
+
+using namespace write_test;
+
+class WriteStringTest : public ::testing::Test {
+protected:
+    CodePageScope m_codePage{65001};  // messages as UTF-8
+    DocumentPtr m_doc = NewDocument();
+    TagPtr m_root = RootOf(*m_doc);
+
+    std::string Write() {
+        CString strOut;
+        EXPECT_EQ(1, m_doc->WriteString(strOut));
+        return ToStd(strOut);
+    }
+};
+
+TEST_F(WriteStringTest, WorkedExampleIsOneLine) {
+    BuildWorkedExample(*m_root);
+    EXPECT_EQ(kWorkedExampleString, Write());
+}
+
+TEST_F(WriteStringTest, AppendsToWhatTheStringHolds) {
+    BuildWorkedExample(*m_root);
+    CString strOut("abc");
+    EXPECT_EQ(1, m_doc->WriteString(strOut));
+    EXPECT_EQ(std::string("abc") + kWorkedExampleString, ToStd(strOut));
+    EXPECT_EQ(1, m_doc->WriteString(strOut));
+    EXPECT_EQ(std::string("abc") + kWorkedExampleString + kWorkedExampleString, ToStd(strOut));
+}
+
+TEST_F(WriteStringTest, EmptyTreeLeavesTheStringAlone) {
+    CString strOut("abc");
+    EXPECT_EQ(1, m_doc->WriteString(strOut));
+    EXPECT_EQ("abc", ToStd(strOut));
+    CString strEmpty;
+    EXPECT_EQ(1, m_doc->WriteString(strEmpty));
+    EXPECT_TRUE(strEmpty.IsEmpty());
+    EXPECT_FALSE(HasReport(*m_doc));
+}
+
+TEST_F(WriteStringTest, UninitializedDocumentReportsAndLeavesTheString) {
+    COrvelDocument1 doc;
+    CString strOut("abc");
+    EXPECT_EQ(0, doc.WriteString(strOut));
+    EXPECT_EQ("abc", ToStd(strOut));
+    EXPECT_TRUE(LastReportIs(doc, "初期化されていません。", ""));
+}
+
+// One tree, built through handles, and the markup it must give.
+struct RenderCase {
+    const char* pszLabel;
+    std::function<void(COrvelTag1& root)> build;
+    const char* pszMarkup;
+};
+
+class RenderTest : public WriteStringTest, public ::testing::WithParamInterface<RenderCase> {};
+
+TEST_P(RenderTest, WritesTheMarkupAndLeavesTheTree) {
+    GetParam().build(*m_root);
+    const std::string strTreeBefore = TreeText(*m_doc);
+    EXPECT_EQ(GetParam().pszMarkup, Write());
+    EXPECT_EQ(strTreeBefore, TreeText(*m_doc));  // trimming and encoding work on copies
+    EXPECT_FALSE(HasReport(*m_doc));
+}
+
+const RenderCase kRenderCases[] = {
+    {"EmptyElement", [](COrvelTag1& r) { AddChild(r, "end", nullptr); }, "<end/>"},
+    {"EmptyElementWithAttribute", [](COrvelTag1& r) { AddChild(r, "end", nullptr)->SetAttr("a", "1"); },
+     "<end a=\"1\"/>"},
+    {"EmptyName", [](COrvelTag1& r) { AddChild(r, "", nullptr); }, "</>"},
+    {"NameAsStored", [](COrvelTag1& r) { AddChild(r, " a&b<", "v"); }, "< a&b<>v</ a&b<>"},
+    {"Value", [](COrvelTag1& r) { AddChild(r, "item", "x<y"); }, "<item>x&lt;y</item>"},
+    {"ValueTrimmedBothEnds", [](COrvelTag1& r) { AddChild(r, "a", " \t\r\nv \r\n w\t\r\n "); },
+     "<a>v \r\n w</a>"},
+    {"ValueOnlyWhiteSpaceKeepsLongForm", [](COrvelTag1& r) { AddChild(r, "a", " \t\r\n "); }, "<a></a>"},
+    {"ValueEntities", [](COrvelTag1& r) { AddChild(r, "a", "a<b & 'c' \"d\" > e"); },
+     "<a>a&lt;b &amp; &apos;c&apos; &quot;d&quot; &gt; e</a>"},
+    {"ValueEntityTextEncodedAgain", [](COrvelTag1& r) { AddChild(r, "a", "&lt;&amp;amp;&nbsp;&#60;"); },
+     "<a>&amp;lt;&amp;amp;amp;&amp;nbsp;&amp;#60;</a>"},
+    {"ValueHiddenByChildren",
+     [](COrvelTag1& r) {
+         TagPtr list = AddChild(r, "list", "abc");
+         AddChild(*list, "end", nullptr);
+     },
+     "<list><end/></list>"},
+    {"GrandchildNotIndented",
+     [](COrvelTag1& r) {
+         TagPtr a = AddChild(r, "a", nullptr);
+         TagPtr b = AddChild(*a, "b", nullptr);
+         AddChild(*b, "c", "v");
+         AddChild(*a, "d", nullptr);
+     },
+     "<a><b><c>v</c></b><d/></a>"},
+    {"AttributeValueEncodedInDoubleQuotes",
+     [](COrvelTag1& r) { AddChild(r, "a", nullptr)->SetAttr("x", "<&\"'>"); },
+     "<a x=\"&lt;&amp;&quot;&apos;&gt;\"/>"},
+    {"AttributeEntityTextEncodedAgain",
+     [](COrvelTag1& r) { AddChild(r, "a", nullptr)->SetAttr("x", "&lt;"); }, "<a x=\"&amp;lt;\"/>"},
+    {"AttributeValueNotTrimmed", [](COrvelTag1& r) { AddChild(r, "a", nullptr)->SetAttr("x", " 1\t"); },
+     "<a x=\" 1\t\"/>"},
+    {"AttributeValueEmpty", [](COrvelTag1& r) { AddChild(r, "a", nullptr)->SetAttr("x", ""); },
+     "<a x=\"\"/>"},
+    {"AttributeNameAsStored", [](COrvelTag1& r) { AddChild(r, "a", "v")->SetAttr(" b c&<", "1"); },
+     "<a  b c&<=\"1\">v</a>"},
+    {"AttributesInStoredOrder",
+     [](COrvelTag1& r) {
+         TagPtr a = AddChild(r, "a", nullptr);
+         a->SetAttr("z", "1");
+         a->SetAttr("a", "2");
+         a->SetAttr("m", "3");
+         a->SetAttr("z", "9");  // a new value keeps the attribute's place
+     },
+     "<a z=\"9\" a=\"2\" m=\"3\"/>"},
+    {"Comment", [](COrvelTag1& r) { AddChild(r, " a < b & 'c' \r\n", nullptr, ORVEL_TAGMODE_COMMENT); },
+     "<!-- a < b & 'c' \r\n-->"},
+    {"CommentEmpty", [](COrvelTag1& r) { AddChild(r, "", nullptr, ORVEL_TAGMODE_COMMENT); }, "<!---->"},
+    {"CommentShowsNothingElse",
+     [](COrvelTag1& r) {
+         TagPtr c = AddChild(r, "c", "value", ORVEL_TAGMODE_COMMENT);
+         c->SetAttr("x", "1");
+         AddChild(*c, "child", nullptr);
+     },
+     "<!--c-->"},
+    {"Control",
+     [](COrvelTag1& r) { AddChild(r, "xml", nullptr, ORVEL_TAGMODE_CONTROL)->SetAttr("v", "1.0"); },
+     "<?xml v=\"1.0\"?>"},
+    {"ControlWithoutAttributes", [](COrvelTag1& r) { AddChild(r, "php", nullptr, ORVEL_TAGMODE_CONTROL); },
+     "<?php?>"},
+    {"ControlShowsNoValueOrChildren",
+     [](COrvelTag1& r) {
+         TagPtr pi = AddChild(r, "pi", "value", ORVEL_TAGMODE_CONTROL);
+         pi->SetAttr("a", "<");
+         AddChild(*pi, "child", "x");
+     },
+     "<?pi a=\"&lt;\"?>"},
+    {"DoubleByteBytesAsHeld",
+     [](COrvelTag1& r) {
+         // あ表 / ソ = ぁ / 能ー: second bytes 0x5C and 0x9F among them
+         TagPtr a = AddChild(r, "\x82\xa0\x95\x5c", "\x94\x5c\x81\x5b");
+         a->SetAttr("\x83\x5c", "\x82\x9f");
+         AddChild(r, "\x82\x9f", nullptr);
+     },
+     "<\x82\xa0\x95\x5c \x83\x5c=\"\x82\x9f\">\x94\x5c\x81\x5b</\x82\xa0\x95\x5c><\x82\x9f/>"},
+    {"TagsFollowWithoutSeparator",
+     [](COrvelTag1& r) {
+         AddChild(r, "a", nullptr);
+         AddChild(r, "b", nullptr, ORVEL_TAGMODE_COMMENT);
+         AddChild(r, "c", nullptr, ORVEL_TAGMODE_CONTROL);
+     },
+     "<a/><!--b--><?c?>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tags, RenderTest, ::testing::ValuesIn(kRenderCases),
+                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+                             return info.param.pszLabel;
+                         });
+
+// Tags of a kind the writer does not know: everything appended before the bad
+// tag stays in the string, nothing of it or after it is appended.
+class BadModeTest : public WriteStringTest, public ::testing::WithParamInterface<int> {
+protected:
+    ORVEL_TAGMODE BadMode() const { return static_cast<ORVEL_TAGMODE>(GetParam()); }
+
+    void ExpectStops(const char* pszWritten) {
+        const std::string strTreeBefore = TreeText(*m_doc);
+        CString strOut("abc");
+        EXPECT_EQ(0, m_doc->WriteString(strOut));
+        EXPECT_EQ(std::string("abc") + pszWritten, ToStd(strOut));
+        EXPECT_TRUE(LastReportIs(*m_doc, kBadTagModeText, ""));
+        EXPECT_EQ(strTreeBefore, TreeText(*m_doc));
+    }
+};
+
+TEST_P(BadModeTest, TopLevelTagStopsTheWrite) {
+    AddChild(*m_root, "a", nullptr);
+    AddChild(*m_root, "b", "v", BadMode())->SetAttr("x", "1");
+    AddChild(*m_root, "c", nullptr);
+    ExpectStops("<a/>");
+}
+
+TEST_P(BadModeTest, NestedTagLeavesTheOpenStartTag) {
+    TagPtr list = AddChild(*m_root, "list", nullptr);
+    list->SetAttr("id", "1");
+    AddChild(*list, "item", "x");
+    AddChild(*list, "bad", nullptr, BadMode());
+    AddChild(*list, "end", nullptr);
+    AddChild(*m_root, "after", nullptr);
+    ExpectStops("<list id=\"1\"><item>x</item>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BadModeTest, ::testing::Values(0, 4, -1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 0 ? "Minus" + std::to_string(-info.param)
+                                                   : std::to_string(info.param);
+                         });
+
+TEST(WriteStringShiftJisTest, BadModeReportIsShiftJis) {
+    CodePageScope codePage(932);
+    DocumentPtr doc = NewDocument();
+    TagPtr root = RootOf(*doc);
+    AddChild(*root, "a", nullptr, ORVEL_TAGMODE_NONE);
+    CString strOut;
+    EXPECT_EQ(0, doc->WriteString(strOut));
+    EXPECT_TRUE(strOut.IsEmpty());
+    // 異常なタグモード取得されました。
+    EXPECT_TRUE(
+        LastReportIs(*doc,
+                     "\x88\xd9\x8f\xed\x82\xc8\x83\x5e\x83\x4f\x83\x82\x81\x5b\x83\x68\x8e\xe6\x93\xbe"
+                     "\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42",
+                     ""));
+}
+
+}  // namespace
