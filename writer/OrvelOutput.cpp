@@ -5,6 +5,20 @@
 #include "OrvelMessages.h"
 #include "OrvelTagData1.h"
 
+namespace {
+// Ends a write that failed. The lines the file layer accepted before the
+// failure still belong in the file, so its buffer is handed to the system once
+// (an error there is ignored) before the file is closed at once.
+void AbortKeepingLines(CFile& file) noexcept {
+    try {
+        file.Flush();
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+    file.Abort();
+}
+}  // namespace
+
 int COrvelDocument1::WriteString(CString& strOut) {
     if (!CheckReady()) {
         return 0;
@@ -55,7 +69,7 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
             }
         }
     } catch (CMemoryException* e) {
-        m_pFile->Abort();
+        AbortKeepingLines(*m_pFile);
         ReportException(__LINE__, e);
         nResult = 0;
     }
@@ -85,7 +99,7 @@ int COrvelDocument1::WriteFileLineData(const char* pszLine) {
     try {
         m_pFile->Write(pszLine, static_cast<unsigned>(std::strlen(pszLine)));
     } catch (CFileException* e) {
-        m_pFile->Abort();
+        AbortKeepingLines(*m_pFile);
         ReportException(__LINE__, e);
         return 0;
     }
