@@ -91,6 +91,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    const std::filesystem::path& Folder() const { return m_path; }
     std::string Path(const char* pszName) const { return (m_path / pszName).string(); }
 
 private:
