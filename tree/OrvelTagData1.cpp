@@ -78,8 +78,9 @@ COrvelTagData1::stTagData* COrvelTagData1::GetTagData(COrvelTagPosition pos) con
 int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode) {
     int n = m_nTagCount++;
     if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
+        // Records are cleared one by one as they are made: a small tree touches
+        // only the first pages of its block.
         void* pBlock = OrvelAlloc(sizeof(stTagData) * TAG_BLOCK_SIZE);
-        std::memset(pBlock, 0, sizeof(stTagData) * TAG_BLOCK_SIZE);
         try {
             m_arrTagBlock.Add(pBlock);
         } catch (...) {
@@ -88,6 +89,7 @@ int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_
         }
     }
     stTagData* pData = GetTagData(COrvelTagPosition(n));
+    *pData = stTagData();
     pData->eTagMode = eMode;
     pData->pszName = AllocString(pszName);
     if (pszValue != nullptr) {
