@@ -1,0 +1,27 @@
+// orveltag_bench: OrvelTag and the XML parsers of this build on the same
+// corpus files, then OrvelTag alone on hostile inputs. See README.md.
+#include <cstdio>
+
+#include "bench_options.h"
+#include "rows.h"
+
+int main(int argc, char** argv) {
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, options)) {
+        return 2;
+    }
+    std::vector<std::unique_ptr<Peer>> peers = MakePeers();
+    std::printf("# OrvelTag benchmark\n\nLibraries:");
+    for (const auto& pPeer : peers) {
+        std::printf(" %s", pPeer->Name());
+    }
+    std::printf(". %d timed run(s) per operation, median reported; MB = 10^6 bytes of the corpus file.\n\n",
+                options.nReps);
+    for (const std::string& strCorpus : options.corpora) {
+        RunCorpusRows(peers, strCorpus, options);
+    }
+    if (options.dHostileScale > 0 && (options.strOnly.empty() || options.strOnly == "OrvelTag")) {
+        RunHostileRows(options);
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+// What one run of the benchmark does, from its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Operation { kReadString, kReadFile, kWalk, kWriteString, kWriteFile };
+const char* OperationName(Operation eOperation);
+
+struct BenchOptions {
+    int nReps = 5;                      // timed runs per operation; the median is reported
+    std::string strOutDir = ".";        // where written files and hostile inputs go
+    std::vector<std::string> corpora;   // corpus files, one table each
+    double dHostileScale = 1;           // sizes of the hostile rows, times this; 0: none
+    std::string strOnly;                // only this library (for profiling); empty: all
+    std::vector<Operation> operations;  // the operations to run; all by default
+    bool bMemory = true;                // measure peak memory (forked children)
+    int nTimeoutSeconds = 900;          // a measured child is ended after this
+};
+
+// Fills options from argv; false with a message on stderr for a bad command line.
+bool ParseBenchOptions(int argc, char** argv, BenchOptions& options);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the benchmark (Release, shared library) and runs it.
+#   bench/run.sh [--quick] [--no-build] [BUILD_DIR]
+# Full run: 100 MB corpora of every kind, 5 timed runs per operation, hostile
+# rows at full size. --quick: 2 MB corpora, 1 run, hostile rows at 1/20 size
+# (the CI run; under a minute once built). BUILD_DIR defaults to build-bench at
+# the top of the repository. Corpora, written files and results go to
+# BUILD_DIR/bench-out; the results also to the terminal.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+build=1
+build_dir=""
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    --no-build) build=0 ;;
+    -*) echo "usage: bench/run.sh [--quick] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
+    *) build_dir=$arg ;;
+  esac
+done
+build_dir=${build_dir:-$root/build-bench}
+
+if [ "$build" = 1 ]; then
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+    -DORVELTAG_BUILD_BENCH=ON -DORVELTAG_BUILD_TESTS=OFF -DORVELTAG_BUILD_EXAMPLES=OFF \
+    -DORVELTAG_BUILD_TOOLS=OFF >/dev/null
+  cmake --build "$build_dir" --target orveltag_bench make_corpus -j"$(nproc)" >/dev/null
+fi
+
+if [ "$quick" = 1 ]; then
+  size=2M reps=1 hostile=0.05 mode=quick
+else
+  size=100M reps=5 hostile=1 mode=full
+fi
+out=$build_dir/bench-out
+mkdir -p "$out"
+corpora=()
+for kind in records records-sjis longtext manyattr; do
+  file=$out/$kind-$size.xml
+  [ -s "$file" ] || "$build_dir/bench/make_corpus" "$kind" "$size" "$file" >/dev/null
+  corpora+=("$file")
+done
+
+{
+  echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//');" \
+    "$(c++ --version | head -n 1); $mode run."
+  echo
+  "$build_dir/bench/orveltag_bench" --reps "$reps" --hostile-scale "$hostile" --out-dir "$out" "${corpora[@]}"
+} | tee "$out/results-$mode.md"
