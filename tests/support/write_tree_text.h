@@ -38,7 +38,8 @@ inline void AppendTagLine(std::string& strOut, int nDepth, int nMode, const std:
     strOut += " value |" + Escape(strValue) + "|\n";
 }
 
-inline void AppendTagTree(std::string& strOut, COrvelTag1& tag, int nDepth) {
+// bLeafValuesOnly: an element with children shows no value, as its markup holds none.
+inline void AppendTagTree(std::string& strOut, COrvelTag1& tag, int nDepth, bool bLeafValuesOnly) {
     AttrList attrs;
     for (int i = 0; i < tag.GetAttrCount(); ++i) {
         CString strName;
@@ -46,20 +47,23 @@ inline void AppendTagTree(std::string& strOut, COrvelTag1& tag, int nDepth) {
         tag.GetAttr(i, strName, strValue);
         attrs.emplace_back(ToStd(strName), ToStd(strValue));
     }
-    AppendTagLine(strOut, nDepth, tag.GetTagMode(), ToStd(tag.GetName()), attrs, ToStd(tag.GetValue()));
-    for (int i = 0; i < tag.GetTagCount(nullptr); ++i) {
+    const int nChildren = tag.GetTagCount(nullptr);
+    const bool bShowValue = !bLeafValuesOnly || nChildren == 0;
+    AppendTagLine(strOut, nDepth, tag.GetTagMode(), ToStd(tag.GetName()), attrs,
+                  bShowValue ? ToStd(tag.GetValue()) : std::string());
+    for (int i = 0; i < nChildren; ++i) {
         TagPtr child = ChildOf(tag, i);
-        AppendTagTree(strOut, *child, nDepth + 1);
+        AppendTagTree(strOut, *child, nDepth + 1, bLeafValuesOnly);
     }
 }
 
 // The document's top-level tags and everything below them.
-inline std::string TreeText(COrvelDocument1& doc) {
+inline std::string TreeText(COrvelDocument1& doc, bool bLeafValuesOnly = false) {
     std::string strOut;
     TagPtr root = RootOf(doc);
     for (int i = 0; i < root->GetTagCount(nullptr); ++i) {
         TagPtr child = ChildOf(*root, i);
-        AppendTagTree(strOut, *child, 0);
+        AppendTagTree(strOut, *child, 0, bLeafValuesOnly);
     }
     return strOut;
 }
