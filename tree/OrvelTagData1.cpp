@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "OrvelCodePageText.h"
+#include "OrvelCodePage.h"
 #include "OrvelMemory.h"
 
 namespace {
@@ -15,17 +15,16 @@ struct AttrIndex {
     int aSlot[1];
 };
 
-// Hash consistent with CompareName: under bNoCase single-byte letters are folded,
-// the bytes of a double-byte character are taken as they are.
+// Hash consistent with CompareName in every code page: under bNoCase every
+// ASCII letter byte is folded, also the second byte of a double-byte character,
+// so names that compare equal always share a hash (names that differ only in
+// such a second byte merely collide), and a tree read under one code page
+// stays searchable under another.
 unsigned HashName(const char* pszName, int bNoCase) {
-    const unsigned char* lead = OrvelLeadByteTable(OrvelGetCodePage());
     unsigned h = 2166136261u;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName); *p != 0; ++p) {
         unsigned c = *p;
-        if (bNoCase && lead[c] && p[1] != 0) {
-            h = (h ^ c) * 16777619u;
-            c = *++p;
-        } else if (bNoCase && c >= 'A' && c <= 'Z') {
+        if (bNoCase && c >= 'A' && c <= 'Z') {
             c += 'a' - 'A';
         }
         h = (h ^ c) * 16777619u;
