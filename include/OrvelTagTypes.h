@@ -3,8 +3,9 @@
 
 #include "OrvelApi.h"
 
-// The factory's class ids.
-enum CIDTAGDOCUMENT { CID_DOCUMENT = 1, CID_TAG = 2, CID_TAGDATA = 3 };
+// The factory's class ids. A 32-bit type, so that every int a host passes is
+// a value of it (the factory refuses all but these three).
+enum CIDTAGDOCUMENT : int { CID_DOCUMENT = 1, CID_TAG = 2, CID_TAGDATA = 3 };
 
 // The kind of a tag.
 enum ORVEL_TAGMODE : int {
