@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "CodePageScope.h"
 #include "LeakCheckedTest.h"
@@ -54,6 +55,9 @@ TEST_F(FactoryTest, EachClassIdGivesANewObjectWithOneReference) {
         EXPECT_EQ(pSecond->Release(), 0u);
     }
 }
+
+// 0, 4 and -1 are values of the class id type only when it is a 32-bit int.
+static_assert(std::is_same<std::underlying_type<CIDTAGDOCUMENT>::type, int>::value, "class id is an int");
 
 TEST_F(FactoryTest, OtherClassIdsCreateNothing) {
     const long nBefore = OrvelFaultLiveBlocks();
