@@ -1,6 +1,7 @@
 // The document object: its life, Initialize, GetRootTag, DataParseTerm and its reports.
 #include <string>
 
+#include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
@@ -22,7 +23,8 @@ COrvelDocument1::COrvelDocument1()
       m_nErrorSerial(0),
       m_nErrorOffset(0),
       m_nErrorLine(0),
-      m_nErrorColumn(0) {}
+      m_nErrorColumn(0),
+      m_pClasses(OrvelByteClasses()) {}
 
 COrvelDocument1::~COrvelDocument1() {
     COrvelDocument1::DataParseTerm();

@@ -116,23 +116,6 @@ void COrvelDocument1::MoveBeforeChar() {
     m_nBufPos = 0;
 }
 
-const char* COrvelDocument1::ChunkEnd() const {
-    const stBuf& buf = m_arrBuf[m_nBufIndex];
-    return buf.pData + buf.nLen;
-}
-
-void COrvelDocument1::MoveTo(const char* p) {
-    const stBuf& buf = m_arrBuf[m_nBufIndex];
-    if (p < buf.pData + buf.nLen) {
-        m_nBufPos = static_cast<int>(p - buf.pData);
-        m_pCur = p;
-        return;
-    }
-    m_nBufPos = buf.nLen - 1;
-    m_pCur = p - 1;
-    MoveNextChar();
-}
-
 long long COrvelDocument1::CursorOffset() const {
     if (m_pCur == nullptr) {
         return m_nBufIndex == 0 ? 0 : m_nInputSize;

@@ -105,6 +105,7 @@ int COrvelDocument1::ReadFileData(int nSize) {
 }
 
 int COrvelDocument1::ParseTopLevel() {
+    m_pClasses = OrvelByteClasses();
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     while (m_pCur != nullptr) {
         if (!DataParse(posRoot)) {
@@ -116,7 +117,7 @@ int COrvelDocument1::ParseTopLevel() {
 }
 
 void COrvelDocument1::SkipSpace() {
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     while (m_pCur != nullptr) {
         const char* pEnd = ChunkEnd();
         const char* p = OrvelSkipSpaces(pClasses, m_pCur, pEnd);

@@ -92,10 +92,31 @@ private:
     void CountLineFeeds(int nIndex);
     void MoveNextChar();
     void MoveBeforeChar();
-    // Moves the cursor to p, a byte of the current chunk after the cursor, or
-    // the chunk's end (then on to the next byte held or read).
-    void MoveTo(const char* p);
-    const char* ChunkEnd() const;
+    // MoveNextChar, with the step inside the current chunk inlined.
+    void StepNext() {
+        if (m_pCur != nullptr && m_nBufPos + 1 < m_arrBuf[m_nBufIndex].nLen) {
+            ++m_pCur;
+            ++m_nBufPos;
+        } else {
+            MoveNextChar();
+        }
+    }
+    // The end of the current chunk's bytes (the cursor must be on a byte).
+    const char* ChunkEnd() const {
+        const stBuf& buf = m_arrBuf[m_nBufIndex];
+        return buf.pData + buf.nLen;
+    }
+    // Moves the cursor to p, a byte of the current chunk at or after the cursor,
+    // or the chunk's end (then on to the next byte held or read).
+    void MoveTo(const char* p) {
+        if (p < ChunkEnd()) {
+            m_nBufPos += static_cast<int>(p - m_pCur);
+            m_pCur = p;
+        } else {
+            m_nBufPos = m_arrBuf[m_nBufIndex].nLen - 1;
+            MoveNextChar();
+        }
+    }
     long long CursorOffset() const;
     void SkipSpace();
 
@@ -150,5 +171,7 @@ private:
     long long m_nErrorOffset;
     int m_nErrorLine;
     int m_nErrorColumn;
-    CString m_strLine;  // the line being written to a file
+    CString m_strLine;                                // the line being written to a file
+    const unsigned char* m_pClasses;                  // byte classes of the code page, set when a read starts
+    CArray<COrvelTagAttr, COrvelTagAttr&> m_arrAttr;  // the attributes of the tag being stored
 };

@@ -42,7 +42,7 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
         strName = static_cast<CString&&>(strHead);
         return 1;
     }
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     const char* s = strHead;
     const int n = strHead.GetLength();
     int i = SkipSpaces(pClasses, s, 0, n);
@@ -86,7 +86,7 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
             return 0;
         }
         attr.strValue = CString(s + nOpen + 1, nClose - nOpen - 1);
-        arrAttr.Add(attr);
+        arrAttr.Add(static_cast<COrvelTagAttr&&>(attr));
         i = nClose + 1;
     }
 }

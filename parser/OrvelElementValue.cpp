@@ -10,19 +10,27 @@
 namespace {
 // Elements nested deeper than this are refused with ECT240 before memory runs out.
 constexpr int kMaxNesting = 2000000;
+// The stack is looked at every so many levels; the levels between fit well in its reserve.
+constexpr int kStackCheckInterval = 32;
 }  // namespace
 
 int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     for (;;) {
         if (m_pCur == nullptr) {
             ReportEndTag(__LINE__, ORVEL_MSG_ECT110, strName);
             return 0;
         }
         const char* pEnd = ChunkEnd();
-        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_LT);
+        const char* pText = m_pCur;
+        if (strValue.IsEmpty()) {
+            // Leading white space is trimmed from the value anyway: it is passed over
+            // here, so that indentation between child tags is never copied.
+            pText = OrvelSkipSpaces(pClasses, pText, pEnd);
+        }
+        const char* p = OrvelScanUntil(pClasses, pText, pEnd, ORVEL_BC_LEAD | ORVEL_BC_LT);
         if (p > m_pCur) {
-            strValue.Append(m_pCur, static_cast<int>(p - m_pCur));
+            strValue.Append(pText, static_cast<int>(p - pText));
             MoveTo(p);
             if (p == pEnd) {
                 continue;
@@ -36,7 +44,7 @@ int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString
             continue;
         }
         // A "<": an end tag, or a child tag.
-        MoveNextChar();
+        StepNext();
         if (m_pCur == nullptr) {
             ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
             return 0;
@@ -62,8 +70,12 @@ int COrvelDocument1::ParseChild(COrvelTagPosition pos) {
     }
     ++m_nDepth;
     int nResult = 0;
-    auto parse = [&] { nResult = DataParse(pos); };
-    OrvelCallDeep(parse);
+    if (m_nDepth % kStackCheckInterval != 0) {
+        nResult = DataParse(pos);
+    } else {
+        auto parse = [&] { nResult = DataParse(pos); };
+        OrvelCallDeep(parse);
+    }
     --m_nDepth;
     return nResult;
 }
@@ -73,7 +85,7 @@ int COrvelDocument1::CheckEndTag(const CString& strName) {
     const int nLength = strName.GetLength();
     int nRead = 0;
     bool bSame = true;
-    MoveNextChar();
+    StepNext();
     while (nRead < nLength && m_pCur != nullptr) {
         int nTake = static_cast<int>(ChunkEnd() - m_pCur);
         if (nTake > nLength - nRead) {
@@ -88,7 +100,7 @@ int COrvelDocument1::CheckEndTag(const CString& strName) {
         ReportEndTag(__LINE__, ORVEL_MSG_ECT130, strName);
         return 0;
     }
-    if (m_pCur != nullptr && (OrvelByteClasses()[static_cast<unsigned char>(*m_pCur)] & ORVEL_BC_SPACE)) {
+    if (m_pCur != nullptr && (m_pClasses[static_cast<unsigned char>(*m_pCur)] & ORVEL_BC_SPACE)) {
         SkipSpace();
         if (m_pCur == nullptr || *m_pCur != '>') {
             ReportEndTag(__LINE__, ORVEL_MSG_ECT120, strName);
@@ -98,6 +110,6 @@ int COrvelDocument1::CheckEndTag(const CString& strName) {
         ReportEndTag(__LINE__, ORVEL_MSG_ECT130, strName);
         return 0;
     }
-    MoveNextChar();
+    StepNext();
     return 1;
 }

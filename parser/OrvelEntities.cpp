@@ -44,21 +44,20 @@ void Decode(CString& strText) {
     strText = static_cast<CString&&>(strOut);
 }
 
-const Entity* EntityOf(char ch) {
-    switch (ch) {
-        case '&':
-            return &kEntities[0];
-        case '<':
-            return &kEntities[1];
-        case '>':
-            return &kEntities[2];
-        case '\'':
-            return &kEntities[3];
-        case '"':
-            return &kEntities[4];
-        default:
-            return nullptr;
+// For each byte, 1 + the row of its entity, or 0.
+struct EncodeTable {
+    unsigned char aRow[256];
+    EncodeTable() : aRow() {
+        for (int i = 0; i < 5; ++i) {
+            aRow[static_cast<unsigned char>(kEntities[i].ch)] = static_cast<unsigned char>(i + 1);
+        }
     }
+};
+const EncodeTable g_encode;
+
+const Entity* EntityOf(char ch) {
+    unsigned nRow = g_encode.aRow[static_cast<unsigned char>(ch)];
+    return nRow == 0 ? nullptr : &kEntities[nRow - 1];
 }
 
 void Encode(CString& strText) {

@@ -6,7 +6,8 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
     const int nStartIndex = m_nBufIndex;
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     CString strName;
-    CArray<COrvelTagAttr, COrvelTagAttr&> arrAttr;
+    // The attributes are stored before any child is read, so one array serves every level.
+    CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr = m_arrAttr;
     int bEmptyTag = 1;
     if (!GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
@@ -14,17 +15,18 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
     COrvelTagPosition pos = m_pTagData->AddTag(parent, strName, nullptr, eMode);
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
-        CString strValue = VornBpTrimString(attr.strValue, VORNBP_TRIM_BOTH);
-        ReplacePredefinedEntities(strValue, 1);
-        m_pTagData->SetAttr(pos, VornBpTrimString(attr.strName, VORNBP_TRIM_BOTH), strValue);
+        VornBpTrimBoth(attr.strValue);
+        ReplacePredefinedEntities(attr.strValue, 1);
+        VornBpTrimBoth(attr.strName);
+        m_pTagData->SetAttr(pos, attr.strName, attr.strValue);
     }
-    MoveNextChar();
+    StepNext();
     int nResult = 1;
     if (!bEmptyTag) {
         CString strValue;
         nResult = GetTagValue(pos, strName, strValue);
         if (nResult) {
-            strValue = VornBpTrimString(strValue, VORNBP_TRIM_BOTH);
+            VornBpTrimBoth(strValue);
             ReplacePredefinedEntities(strValue, 1);
             m_pTagData->SetValue(pos, strValue);
         }
@@ -35,7 +37,9 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
 
 void COrvelDocument1::ReleaseBehind(int nStartIndex) {
     // Chunks that the finished tag's text passed through are behind the cursor for good.
-    for (int i = nStartIndex > 0 ? nStartIndex - 1 : 0; i < m_nBufIndex; ++i) {
-        DeleteData(i);
+    if (m_nBufIndex > nStartIndex) {
+        for (int i = nStartIndex > 0 ? nStartIndex - 1 : 0; i < m_nBufIndex; ++i) {
+            DeleteData(i);
+        }
     }
 }

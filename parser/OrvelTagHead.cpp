@@ -18,7 +18,7 @@ int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, i
     strHead.Empty();
     eMode = ORVEL_TAGMODE_NONE;
     bEmptyTag = 1;
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     // White space may come before the "<"; anything else may not.
     for (;;) {
         if (m_pCur == nullptr) {
@@ -39,27 +39,27 @@ int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, i
         ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
         return 0;
     }
-    MoveNextChar();
+    StepNext();
     if (m_pCur == nullptr) {
         ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
         return 0;
     }
     if (*m_pCur == '?') {
         eMode = ORVEL_TAGMODE_CONTROL;
-        MoveNextChar();
+        StepNext();
         m_nHeadStart = CursorOffset();
         return ScanControlHead(strHead);
     }
     if (*m_pCur == '!') {
         for (int i = 0; i < 2; ++i) {
-            MoveNextChar();
+            StepNext();
             if (m_pCur == nullptr || *m_pCur != '-') {
                 ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
                 return 0;
             }
         }
         eMode = ORVEL_TAGMODE_COMMENT;
-        MoveNextChar();
+        StepNext();
         m_nHeadStart = CursorOffset();
         return ScanCommentHead(strHead);
     }
@@ -70,17 +70,17 @@ int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, i
 
 int COrvelDocument1::TakeDoubleByte(CString& strText) {
     strText += *m_pCur;
-    MoveNextChar();
+    StepNext();
     if (m_pCur == nullptr) {
         return 0;  // a lead byte at the very end: the character is cut off
     }
     strText += *m_pCur;
-    MoveNextChar();
+    StepNext();
     return 1;
 }
 
 int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag) {
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     bool bLastIsSlash = false;  // the head's last character is a "/" of its own
     for (;;) {
         if (m_pCur == nullptr) {
@@ -122,7 +122,7 @@ int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag) {
 }
 
 int COrvelDocument1::ScanControlHead(CString& strHead) {
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     for (;;) {
         if (m_pCur == nullptr) {
             ReportMarkup(__LINE__, ORVEL_MSG_ECT140);
@@ -146,7 +146,7 @@ int COrvelDocument1::ScanControlHead(CString& strHead) {
         }
         // A "?": the tag ends when a ">" follows; otherwise it is text and the
         // next character is examined in turn.
-        MoveNextChar();
+        StepNext();
         if (m_pCur != nullptr && *m_pCur == '>') {
             return 1;
         }
@@ -155,7 +155,7 @@ int COrvelDocument1::ScanControlHead(CString& strHead) {
 }
 
 int COrvelDocument1::ScanCommentHead(CString& strHead) {
-    const unsigned char* pClasses = OrvelByteClasses();
+    const unsigned char* pClasses = m_pClasses;
     for (;;) {
         if (m_pCur == nullptr) {
             ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
@@ -179,13 +179,13 @@ int COrvelDocument1::ScanCommentHead(CString& strHead) {
         }
         // A "-": "-->" ends the comment, "--" without ">" is an error, and a
         // "-" with any other character after it is text together with it.
-        MoveNextChar();
+        StepNext();
         if (m_pCur == nullptr) {
             ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
             return 0;
         }
         if (*m_pCur == '-') {
-            MoveNextChar();
+            StepNext();
             if (m_pCur == nullptr || *m_pCur != '>') {
                 ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
                 return 0;
@@ -200,7 +200,7 @@ int COrvelDocument1::ScanCommentHead(CString& strHead) {
             }
         } else {
             strHead += *m_pCur;
-            MoveNextChar();
+            StepNext();
         }
     }
 }

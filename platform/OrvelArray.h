@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "OrvelExceptions.h"
@@ -38,6 +39,20 @@ public:
             new (m_pData + m_nSize) TYPE(std::move(copy));
         } else {
             new (m_pData + m_nSize) TYPE(newElement);
+        }
+        return m_nSize++;
+    }
+
+    // Appends newElement, taking over its contents; returns its index. (Arrays
+    // that take their elements by value already copy cheaply.)
+    template <class T = TYPE, class = std::enable_if_t<!std::is_same<ARG_TYPE, T>::value>>
+    int Add(T&& newElement) {
+        if (m_nSize == m_nCapacity) {
+            TYPE moved(std::move(newElement));
+            Grow(m_nSize + 1);
+            new (m_pData + m_nSize) TYPE(std::move(moved));
+        } else {
+            new (m_pData + m_nSize) TYPE(std::move(newElement));
         }
         return m_nSize++;
     }

@@ -4,6 +4,15 @@
 
 #include "OrvelExceptions.h"
 
+namespace {
+void* SystemAlloc(std::size_t nSize, bool bZeroed) noexcept {
+    if (nSize == 0) {
+        nSize = 1;
+    }
+    return bZeroed ? std::calloc(1, nSize) : std::malloc(nSize);
+}
+}  // namespace
+
 #if defined(ORVELTAG_FAULT_INJECTION)
 #include <atomic>
 
@@ -22,6 +31,17 @@ bool Consume(std::atomic<long>& countdown) noexcept {
     }
     return false;
 }
+
+void* Allocate(std::size_t nSize, bool bZeroed) noexcept {
+    if (Consume(g_nAllocCountdown)) {
+        return nullptr;
+    }
+    void* p = SystemAlloc(nSize, bZeroed);
+    if (p != nullptr) {
+        ++g_nLiveBlocks;
+    }
+    return p;
+}
 }  // namespace
 
 void OrvelFaultFailAllocation(long nNth) noexcept {
@@ -37,17 +57,6 @@ bool OrvelFaultFileCallFails() noexcept {
     return Consume(g_nFileCountdown);
 }
 
-void* OrvelTryAlloc(std::size_t nSize) noexcept {
-    if (Consume(g_nAllocCountdown)) {
-        return nullptr;
-    }
-    void* p = std::malloc(nSize == 0 ? 1 : nSize);
-    if (p != nullptr) {
-        ++g_nLiveBlocks;
-    }
-    return p;
-}
-
 void OrvelFree(void* p) noexcept {
     if (p != nullptr) {
         --g_nLiveBlocks;
@@ -55,16 +64,31 @@ void OrvelFree(void* p) noexcept {
     }
 }
 #else
-void* OrvelTryAlloc(std::size_t nSize) noexcept {
-    return std::malloc(nSize == 0 ? 1 : nSize);
+namespace {
+void* Allocate(std::size_t nSize, bool bZeroed) noexcept {
+    return SystemAlloc(nSize, bZeroed);
 }
+}  // namespace
+
 void OrvelFree(void* p) noexcept {
     std::free(p);
 }
 #endif
 
+void* OrvelTryAlloc(std::size_t nSize) noexcept {
+    return Allocate(nSize, false);
+}
+
 void* OrvelAlloc(std::size_t nSize) {
-    void* p = OrvelTryAlloc(nSize);
+    void* p = Allocate(nSize, false);
+    if (p == nullptr) {
+        OrvelThrowMemoryException();
+    }
+    return p;
+}
+
+void* OrvelAllocZeroed(std::size_t nSize) {
+    void* p = Allocate(nSize, true);
     if (p == nullptr) {
         OrvelThrowMemoryException();
     }

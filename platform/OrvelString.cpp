@@ -109,7 +109,7 @@ void CString::Reserve(int nLength) {
     }
 }
 
-CString& CString::Append(const char* pData, int nLength) {
+CString& CString::AppendGrowing(const char* pData, int nLength) {
     if (nLength <= 0) {
         return *this;
     }
@@ -149,6 +149,18 @@ void CString::Truncate(int nLength) {
         m_nLength = nLength;
         m_pData[m_nLength] = 0;
     }
+}
+
+void CString::Delete(int nIndex, int nCount) {
+    if (nIndex < 0 || nIndex >= m_nLength || nCount <= 0) {
+        return;
+    }
+    if (nCount > m_nLength - nIndex) {
+        nCount = m_nLength - nIndex;
+    }
+    std::memmove(m_pData + nIndex, m_pData + nIndex + nCount,
+                 static_cast<std::size_t>(m_nLength - nIndex - nCount) + 1);
+    m_nLength -= nCount;
 }
 
 CString CString::Left(int nCount) const {

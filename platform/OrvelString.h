@@ -3,6 +3,8 @@
 // storage is always zero-terminated. Short texts live inside the object.
 #pragma once
 
+#include <cstring>
+
 #include "OrvelApi.h"
 
 class ORVEL_API CString {
@@ -22,7 +24,15 @@ public:
     CString& operator+=(const char* psz);
     CString& operator+=(char ch) { return Append(&ch, 1); }
     // Appends nLength bytes from pData.
-    CString& Append(const char* pData, int nLength);
+    CString& Append(const char* pData, int nLength) {
+        if (nLength > 0 && nLength <= m_nCapacity - m_nLength) {
+            std::memcpy(m_pData + m_nLength, pData, static_cast<std::size_t>(nLength));
+            m_nLength += nLength;
+            m_pData[m_nLength] = 0;
+            return *this;
+        }
+        return AppendGrowing(pData, nLength);
+    }
     // Appends nWidth spaces: a field of spaces, as "%*s" formats the empty text.
     CString& AppendSpaces(int nWidth);
 
@@ -35,6 +45,8 @@ public:
     }
     // Shortens the string to nLength bytes (no effect when it is not longer).
     void Truncate(int nLength);
+    // Removes nCount bytes from nIndex on (bounds are clamped).
+    void Delete(int nIndex, int nCount);
     // Makes room for nLength bytes without changing the text.
     void Reserve(int nLength);
 
@@ -63,9 +75,10 @@ public:
     friend bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
 
 private:
-    enum { kLocalCapacity = 15 };
+    enum { kLocalCapacity = 31 };
     bool IsLocal() const { return m_pData == m_szLocal; }
     void Grow(int nNeeded);
+    CString& AppendGrowing(const char* pData, int nLength);
 
     char* m_pData;
     int m_nLength;

@@ -74,18 +74,33 @@ CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode) {
     if (pszText == nullptr) {
         return CString();
     }
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const char* pBegin = pszText;
     const char* pEnd = pszText + std::strlen(pszText);
     if (eTrimMode != VORNBP_TRIM_RIGHT) {
-        while (pBegin < pEnd && isSpace(*pBegin)) {
+        while (pBegin < pEnd && VornBpIsTrimByte(*pBegin)) {
             ++pBegin;
         }
     }
     if (eTrimMode != VORNBP_TRIM_LEFT) {
-        while (pEnd > pBegin && isSpace(pEnd[-1])) {
+        while (pEnd > pBegin && VornBpIsTrimByte(pEnd[-1])) {
             --pEnd;
         }
     }
     return CString(pBegin, static_cast<int>(pEnd - pBegin));
+}
+
+void VornBpTrimBoth(CString& strText) {
+    int nEnd = strText.GetLength();
+    if (nEnd == 0 || (!VornBpIsTrimByte(strText[0]) && !VornBpIsTrimByte(strText[nEnd - 1]))) {
+        return;
+    }
+    while (nEnd > 0 && VornBpIsTrimByte(strText[nEnd - 1])) {
+        --nEnd;
+    }
+    strText.Truncate(nEnd);
+    int nBegin = 0;
+    while (nBegin < nEnd && VornBpIsTrimByte(strText[nBegin])) {
+        ++nBegin;
+    }
+    strText.Delete(0, nBegin);
 }

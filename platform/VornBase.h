@@ -53,8 +53,15 @@ private:
     CVornErrorInfo m_errorInfo;
 };
 
+// The bytes that trimming removes: space, tab, carriage return and line feed.
+inline bool VornBpIsTrimByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 enum VORNBP_TRIM_MODE { VORNBP_TRIM_LEFT = 0, VORNBP_TRIM_RIGHT = 1, VORNBP_TRIM_BOTH = 2 };
 
 // Returns a copy of pszText (null reads as empty) without the space, tab,
 // carriage return and line feed bytes at its left end (0), right end (1) or both (2).
 ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
+// Trims strText in place at both ends, as mode 2 does.
+ORVEL_API void VornBpTrimBoth(CString& strText);

@@ -24,7 +24,8 @@ void COrvelDocument1::AppendAttrList(COrvelTagPosition pos, CString& strOut) {
 }
 
 void COrvelDocument1::AppendElementValue(const CString& strName, const CString& strValue, CString& strOut) {
-    CString strText = VornBpTrimString(strValue, VORNBP_TRIM_BOTH);
+    CString strText(strValue);
+    VornBpTrimBoth(strText);
     ReplacePredefinedEntities(strText, 0);
     strOut += '>';
     strOut += strText;
