@@ -55,7 +55,7 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
         strName = static_cast<CString&&>(strHead);
         return 1;
     }
-    strName = CString(s, i);
+    strName.Append(s, i);
     ++i;
     for (;;) {
         i = SkipSpaces(pClasses, s, i, n);
@@ -68,11 +68,11 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
             ReportHead(__LINE__, ORVEL_MSG_ECT230, nNameStart);
             return 0;
         }
-        COrvelTagAttr attr;
-        attr.strName = CString(s + nNameStart, nEq - nNameStart);
+        CString strRawName;  // filled only for a report
         i = SkipSpaces(pClasses, s, nEq + 1, n);
         if (i == n || (s[i] != '\'' && s[i] != '"')) {
-            ReportHead(__LINE__, ORVEL_MSG_ECT200, i, &attr.strName);
+            strRawName.Append(s + nNameStart, nEq - nNameStart);
+            ReportHead(__LINE__, ORVEL_MSG_ECT200, i, &strRawName);
             return 0;
         }
         const int nOpen = i;
@@ -82,11 +82,16 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
             return 0;
         }
         if (nClose + 1 < n && !(pClasses[static_cast<unsigned char>(s[nClose + 1])] & ORVEL_BC_SPACE)) {
-            ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, &attr.strName);
+            strRawName.Append(s + nNameStart, nEq - nNameStart);
+            ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, &strRawName);
             return 0;
         }
-        attr.strValue = CString(s + nOpen + 1, nClose - nOpen - 1);
-        arrAttr.Add(static_cast<COrvelTagAttr&&>(attr));
+        // The attribute is whole: build its record in place.
+        const int nAttr = arrAttr.GetSize();
+        arrAttr.SetSize(nAttr + 1);
+        COrvelTagAttr& attr = arrAttr[nAttr];
+        attr.strName.Append(s + nNameStart, nEq - nNameStart);
+        attr.strValue.Append(s + nOpen + 1, nClose - nOpen - 1);
         i = nClose + 1;
     }
 }

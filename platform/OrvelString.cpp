@@ -30,10 +30,6 @@ CString::CString(const CString& src) : CString() {
     Append(src.m_pData, src.m_nLength);
 }
 
-CString::CString(CString&& src) noexcept : CString() {
-    *this = static_cast<CString&&>(src);
-}
-
 CString::~CString() {
     if (!IsLocal()) {
         OrvelFree(m_pData);
@@ -48,26 +44,16 @@ CString& CString::operator=(const CString& src) {
     return *this;
 }
 
-CString& CString::operator=(CString&& src) noexcept {
-    if (this == &src) {
-        return *this;
+void CString::TakeHeap(CString& src) noexcept {
+    if (!IsLocal()) {
+        OrvelFree(m_pData);
     }
-    if (src.IsLocal()) {
-        // Short texts always fit in any string's storage.
-        std::memcpy(m_pData, src.m_pData, static_cast<std::size_t>(src.m_nLength) + 1);
-        m_nLength = src.m_nLength;
-    } else {
-        if (!IsLocal()) {
-            OrvelFree(m_pData);
-        }
-        m_pData = src.m_pData;
-        m_nLength = src.m_nLength;
-        m_nCapacity = src.m_nCapacity;
-        src.m_pData = src.m_szLocal;
-        src.m_nCapacity = kLocalCapacity;
-    }
+    m_pData = src.m_pData;
+    m_nLength = src.m_nLength;
+    m_nCapacity = src.m_nCapacity;
+    src.m_pData = src.m_szLocal;
+    src.m_nCapacity = kLocalCapacity;
     src.Empty();
-    return *this;
 }
 
 CString& CString::operator=(const char* psz) {

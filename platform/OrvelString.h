@@ -8,16 +8,33 @@
 #include "OrvelApi.h"
 
 class ORVEL_API CString {
+    enum { kLocalCapacity = 31 };  // bytes held inside the object
+
 public:
     CString() noexcept : m_pData(m_szLocal), m_nLength(0), m_nCapacity(kLocalCapacity) { m_szLocal[0] = 0; }
     CString(const char* psz);  // null gives the empty string
     CString(const char* pData, int nLength);
     CString(const CString& src);
-    CString(CString&& src) noexcept;
+    CString(CString&& src) noexcept : CString() { *this = static_cast<CString&&>(src); }
     ~CString();
 
     CString& operator=(const CString& src);
-    CString& operator=(CString&& src) noexcept;
+    CString& operator=(CString&& src) noexcept {
+        if (this == &src) {
+            return *this;
+        }
+        if (src.IsLocal()) {
+            // A short text fits in any string's storage: copy the whole inline buffer.
+            char aCopy[kLocalCapacity + 1];
+            std::memcpy(aCopy, src.m_szLocal, sizeof(aCopy));
+            std::memcpy(m_pData, aCopy, sizeof(aCopy));
+            m_nLength = src.m_nLength;
+            src.Empty();
+        } else {
+            TakeHeap(src);
+        }
+        return *this;
+    }
     CString& operator=(const char* psz);
 
     CString& operator+=(const CString& str) { return Append(str.m_pData, str.m_nLength); }
@@ -75,9 +92,9 @@ public:
     friend bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
 
 private:
-    enum { kLocalCapacity = 31 };
     bool IsLocal() const { return m_pData == m_szLocal; }
     void Grow(int nNeeded);
+    void TakeHeap(CString& src) noexcept;
     CString& AppendGrowing(const char* pData, int nLength);
 
     char* m_pData;
