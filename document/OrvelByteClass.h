@@ -2,6 +2,10 @@
 // a lead byte of the current code page, or one of the markup delimiters.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 enum : unsigned char {
     ORVEL_BC_LEAD = 0x01,   // first byte of a double-byte character
     ORVEL_BC_SPACE = 0x02,  // space, tab, carriage return, line feed
@@ -17,19 +21,39 @@ enum : unsigned char {
 const unsigned char* OrvelByteClasses();
 
 // The first byte from p on, before pEnd, whose class has a bit of nStop; pEnd when none.
+// nStop may hold ORVEL_BC_LEAD and the single delimiters LT, GT, QUEST and DASH;
+// sixteen bytes are looked at at once where the processor allows.
 inline const char* OrvelScanUntil(const unsigned char* pClasses, const char* p, const char* pEnd,
                                   unsigned nStop) {
-    while (p + 4 <= pEnd) {
-        if (pClasses[static_cast<unsigned char>(p[0])] & nStop)
-            return p;
-        if (pClasses[static_cast<unsigned char>(p[1])] & nStop)
-            return p + 1;
-        if (pClasses[static_cast<unsigned char>(p[2])] & nStop)
-            return p + 2;
-        if (pClasses[static_cast<unsigned char>(p[3])] & nStop)
-            return p + 3;
-        p += 4;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i quest = _mm_set1_epi8('?');
+    const __m128i dash = _mm_set1_epi8('-');
+    while (pEnd - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Candidates: the delimiters asked for, and every byte with its high bit set
+        // (a lead byte is one of those; the table tells).
+        __m128i hits = bytes;
+        if (nStop & ORVEL_BC_LT)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, lt));
+        if (nStop & ORVEL_BC_GT)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, gt));
+        if (nStop & ORVEL_BC_QUEST)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, quest));
+        if (nStop & ORVEL_BC_DASH)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, dash));
+        unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (nMask != 0) {
+            const char* q = p + __builtin_ctz(nMask);
+            if (pClasses[static_cast<unsigned char>(*q)] & nStop) {
+                return q;
+            }
+            nMask &= nMask - 1;  // a high byte that is not a lead byte
+        }
+        p += 16;
     }
+#endif
     while (p < pEnd && !(pClasses[static_cast<unsigned char>(*p)] & nStop)) {
         ++p;
     }
@@ -38,6 +62,20 @@ inline const char* OrvelScanUntil(const unsigned char* pClasses, const char* p, 
 
 // The first byte from p on, before pEnd, that is not white space; pEnd when none.
 inline const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p, const char* pEnd) {
+#if defined(__SSE2__)
+    while (pEnd - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        spaces = _mm_or_si128(spaces, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+        spaces = _mm_or_si128(spaces, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        unsigned nOther = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
+        if (nOther != 0) {
+            return p + __builtin_ctz(nOther);
+        }
+        p += 16;
+    }
+#endif
     while (p < pEnd && (pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_SPACE)) {
         ++p;
     }

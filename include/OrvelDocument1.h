@@ -133,7 +133,7 @@ private:
 
     // Writing.
     void AppendAttrList(COrvelTagPosition pos, CString& strOut);
-    void AppendElementValue(const CString& strName, const CString& strValue, CString& strOut);
+    void AppendElementValue(const CString& strName, CString& strValue, CString& strOut);
     int WriteFileChild(COrvelTagPosition pos);
     int WriteStringChild(COrvelTagPosition pos, CString& strOut);
     int CloseOutput();

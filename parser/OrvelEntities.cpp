@@ -63,8 +63,14 @@ const Entity* EntityOf(char ch) {
 void Encode(CString& strText) {
     const char* s = strText;
     const int n = strText.GetLength();
+    const unsigned char* aRow = g_encode.aRow;
     int i = 0;
-    while (i < n && EntityOf(s[i]) == nullptr) {
+    while (i + 4 <= n &&
+           !(aRow[static_cast<unsigned char>(s[i])] | aRow[static_cast<unsigned char>(s[i + 1])] |
+             aRow[static_cast<unsigned char>(s[i + 2])] | aRow[static_cast<unsigned char>(s[i + 3])])) {
+        i += 4;
+    }
+    while (i < n && aRow[static_cast<unsigned char>(s[i])] == 0) {
         ++i;
     }
     if (i == n) {

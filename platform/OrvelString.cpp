@@ -8,7 +8,7 @@
 #include "OrvelMemory.h"
 
 namespace {
-int CheckedLength(std::size_t n) {
+int CheckedSize(std::size_t n) {
     if (n > static_cast<std::size_t>(INT_MAX - 1)) {
         OrvelThrowMemoryException();
     }
@@ -18,7 +18,7 @@ int CheckedLength(std::size_t n) {
 
 CString::CString(const char* psz) : CString() {
     if (psz != nullptr) {
-        Append(psz, CheckedLength(std::strlen(psz)));
+        Append(psz, CheckedLength(psz));
     }
 }
 
@@ -56,20 +56,13 @@ void CString::TakeHeap(CString& src) noexcept {
     src.Empty();
 }
 
-CString& CString::operator=(const char* psz) {
-    if (psz >= m_pData && psz <= m_pData + m_nLength) {
-        CString copy(psz);  // assigning a part of this string to itself
-        return *this = static_cast<CString&&>(copy);
-    }
-    Empty();
-    return *this += psz;
+CString& CString::AssignPart(const char* psz) {
+    CString copy(psz);
+    return *this = static_cast<CString&&>(copy);
 }
 
-CString& CString::operator+=(const char* psz) {
-    if (psz != nullptr) {
-        Append(psz, CheckedLength(std::strlen(psz)));
-    }
-    return *this;
+int CString::CheckedLength(const char* psz) {
+    return CheckedSize(std::strlen(psz));
 }
 
 void CString::Grow(int nNeeded) {
@@ -184,7 +177,7 @@ int CString::Replace(const char* pszOld, const char* pszNew) {
     int nCount = 0;
     CString result;
     const char* pDone = m_pData;
-    const int nNew = pszNew == nullptr ? 0 : CheckedLength(std::strlen(pszNew));
+    const int nNew = pszNew == nullptr ? 0 : CheckedLength(pszNew);
     while (pHit != nullptr && static_cast<std::size_t>(pEnd - pHit) >= nOld) {
         if (std::memcmp(pHit, pszOld, nOld) == 0) {
             result.Append(pDone, static_cast<int>(pHit - pDone));

@@ -35,10 +35,16 @@ public:
         }
         return *this;
     }
-    CString& operator=(const char* psz);
+    CString& operator=(const char* psz) {
+        if (psz >= m_pData && psz <= m_pData + m_nLength) {
+            return AssignPart(psz);
+        }
+        Empty();
+        return *this += psz;
+    }
 
     CString& operator+=(const CString& str) { return Append(str.m_pData, str.m_nLength); }
-    CString& operator+=(const char* psz);
+    CString& operator+=(const char* psz) { return psz == nullptr ? *this : Append(psz, CheckedLength(psz)); }
     CString& operator+=(char ch) { return Append(&ch, 1); }
     // Appends nLength bytes from pData.
     CString& Append(const char* pData, int nLength) {
@@ -95,6 +101,8 @@ private:
     bool IsLocal() const { return m_pData == m_szLocal; }
     void Grow(int nNeeded);
     void TakeHeap(CString& src) noexcept;
+    CString& AssignPart(const char* psz);
+    static int CheckedLength(const char* psz);
     CString& AppendGrowing(const char* pData, int nLength);
 
     char* m_pData;

@@ -109,11 +109,11 @@ int COrvelDocument1::WriteFileLineData(const char* pszLine) {
 CString COrvelDocument1::GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine) {
     switch (eEndOfLine) {
         case ORVEL_ENDOFLINE_CRLF:
-            return CString("\r\n");
+            return CString("\r\n", 2);
         case ORVEL_ENDOFLINE_LF:
-            return CString("\n");
+            return CString("\n", 1);
         case ORVEL_ENDOFLINE_CR:
-            return CString("\r");
+            return CString("\r", 1);
         default:
             return CString();
     }

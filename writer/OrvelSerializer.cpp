@@ -23,12 +23,12 @@ void COrvelDocument1::AppendAttrList(COrvelTagPosition pos, CString& strOut) {
     }
 }
 
-void COrvelDocument1::AppendElementValue(const CString& strName, const CString& strValue, CString& strOut) {
-    CString strText(strValue);
-    VornBpTrimBoth(strText);
-    ReplacePredefinedEntities(strText, 0);
+void COrvelDocument1::AppendElementValue(const CString& strName, CString& strValue, CString& strOut) {
+    // strValue is the serializer's own copy of the stored value: trimmed and encoded in place.
+    VornBpTrimBoth(strValue);
+    ReplacePredefinedEntities(strValue, 0);
     strOut += '>';
-    strOut += strText;
+    strOut += strValue;
     strOut.Append("</", 2);
     strOut += strName;
     strOut += '>';
