@@ -24,7 +24,7 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
     int nResult = 1;
     if (!bEmptyTag) {
         CString strValue;
-        nResult = GetTagValue(pos, strName, strValue);
+        nResult = GetTagValue(pos, static_cast<CString&&>(strName), strValue);
         if (nResult) {
             VornBpTrimBoth(strValue);
             ReplacePredefinedEntities(strValue, 1);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "OrvelCodePage.h"
+#include "OrvelCopy.h"
 #include "OrvelMemory.h"
 
 namespace {
@@ -126,7 +127,7 @@ const char* COrvelTagData1::AllocString(const char* pszText) {
         pCopy = m_pStrBlock + m_nStrBlockUsed;
         m_nStrBlockUsed += static_cast<int>(nSize);
     }
-    std::memcpy(pCopy, pszText, nSize);
+    OrvelCopyBytes(pCopy, pszText, nSize);
     return pCopy;
 }
 
