@@ -4,15 +4,6 @@
 
 #include "OrvelExceptions.h"
 
-namespace {
-void* SystemAlloc(std::size_t nSize, bool bZeroed) noexcept {
-    if (nSize == 0) {
-        nSize = 1;
-    }
-    return bZeroed ? std::calloc(1, nSize) : std::malloc(nSize);
-}
-}  // namespace
-
 #if defined(ORVELTAG_FAULT_INJECTION)
 #include <atomic>
 
@@ -31,17 +22,6 @@ bool Consume(std::atomic<long>& countdown) noexcept {
     }
     return false;
 }
-
-void* Allocate(std::size_t nSize, bool bZeroed) noexcept {
-    if (Consume(g_nAllocCountdown)) {
-        return nullptr;
-    }
-    void* p = SystemAlloc(nSize, bZeroed);
-    if (p != nullptr) {
-        ++g_nLiveBlocks;
-    }
-    return p;
-}
 }  // namespace
 
 void OrvelFaultFailAllocation(long nNth) noexcept {
@@ -57,6 +37,17 @@ bool OrvelFaultFileCallFails() noexcept {
     return Consume(g_nFileCountdown);
 }
 
+void* OrvelTryAlloc(std::size_t nSize) noexcept {
+    if (Consume(g_nAllocCountdown)) {
+        return nullptr;
+    }
+    void* p = std::malloc(nSize == 0 ? 1 : nSize);
+    if (p != nullptr) {
+        ++g_nLiveBlocks;
+    }
+    return p;
+}
+
 void OrvelFree(void* p) noexcept {
     if (p != nullptr) {
         --g_nLiveBlocks;
@@ -64,31 +55,16 @@ void OrvelFree(void* p) noexcept {
     }
 }
 #else
-namespace {
-void* Allocate(std::size_t nSize, bool bZeroed) noexcept {
-    return SystemAlloc(nSize, bZeroed);
+void* OrvelTryAlloc(std::size_t nSize) noexcept {
+    return std::malloc(nSize == 0 ? 1 : nSize);
 }
-}  // namespace
-
 void OrvelFree(void* p) noexcept {
     std::free(p);
 }
 #endif
 
-void* OrvelTryAlloc(std::size_t nSize) noexcept {
-    return Allocate(nSize, false);
-}
-
 void* OrvelAlloc(std::size_t nSize) {
-    void* p = Allocate(nSize, false);
-    if (p == nullptr) {
-        OrvelThrowMemoryException();
-    }
-    return p;
-}
-
-void* OrvelAllocZeroed(std::size_t nSize) {
-    void* p = Allocate(nSize, true);
+    void* p = OrvelTryAlloc(nSize);
     if (p == nullptr) {
         OrvelThrowMemoryException();
     }

@@ -10,9 +10,7 @@
 ORVEL_API void* OrvelAlloc(std::size_t nSize);
 // Returns a block of nSize bytes, or null when none can be had.
 ORVEL_API void* OrvelTryAlloc(std::size_t nSize) noexcept;
-// Returns a block of nSize zero bytes; raises the memory exception when none can be had.
-ORVEL_API void* OrvelAllocZeroed(std::size_t nSize);
-// Frees a block of these functions; null is allowed.
+// Frees a block of either function; null is allowed.
 ORVEL_API void OrvelFree(void* p) noexcept;
 
 #if defined(ORVELTAG_FAULT_INJECTION)
