@@ -44,8 +44,18 @@ int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
         Report(__LINE__, ORVEL_MSG_INIT_FAILED);
         return 0;
     }
-    m_pTagData = static_cast<COrvelTagData1*>(pObject);
-    if (!m_pTagData->Initialize(bNoCase, eSpaceMode)) {
+    COrvelTagData1* pTagData = static_cast<COrvelTagData1*>(pObject);
+    int bStoreReady;
+    try {
+        bStoreReady = pTagData->Initialize(bNoCase, eSpaceMode);
+    } catch (...) {
+        // A store without its root tag would take reads and drop every tag:
+        // the document stays uninitialized while the exception goes on.
+        pTagData->Release();
+        throw;
+    }
+    m_pTagData = pTagData;
+    if (!bStoreReady) {
         Report(__LINE__, ORVEL_MSG_INIT_FAILED);
         return 0;
     }
