@@ -1,0 +1,47 @@
+// check FILE...: reads each file and says "FILE: ok, N tags" or why it failed.
+#include <algorithm>
+#include <cstdio>
+
+#include "TagWalk.h"
+#include "ToolCommands.h"
+#include "ToolDocument.h"
+
+namespace {
+// Every tag of the tree, at every depth.
+long long CountTags(COrvelTag1& root) {
+    long long nCount = 0;
+    CTagWalk walk(root);
+    while (walk.Next()) {
+        ++nCount;
+    }
+    return nCount;
+}
+
+int CheckFile(const CToolContext& context, const char* pszFile) {
+    CToolDocumentPtr doc = NewToolDocument(context);
+    if (!doc) {
+        return 2;
+    }
+    if (!ReadToolDocument(context, *doc, pszFile)) {
+        return ReportReadFailure(context, *doc, pszFile);
+    }
+    COrvelTag1* pRoot = nullptr;
+    if (!doc->GetRootTag(&pRoot) || pRoot == nullptr) {
+        return ReportDocumentFailure(context, *doc, pszFile);
+    }
+    CTagPtr root(pRoot);
+    const long long nCount = CountTags(*root);
+    if (!context.options.bQuiet) {
+        std::printf("%s: ok, %lld %s\n", pszFile, nCount, nCount == 1 ? "tag" : "tags");
+    }
+    return 0;
+}
+}  // namespace
+
+int RunCheck(const CToolContext& context) {
+    int nStatus = 0;
+    for (const std::string& strFile : context.options.arrFiles) {
+        nStatus = std::max(nStatus, CheckFile(context, strFile.c_str()));
+    }
+    return nStatus;
+}

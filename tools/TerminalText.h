@@ -1,0 +1,49 @@
+// Shows the library's reports and the document's names and values in the
+// terminal's own encoding. Text that cannot be shown there, and control bytes,
+// come out escaped (\x82\xA0, \n), so the output never holds garbage.
+#pragma once
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <string>
+
+class CTerminalText {
+public:
+    // Takes the locale's codeset (setlocale must have run) and the code page
+    // that is set for the process.
+    explicit CTerminalText(int nCodePage);
+    ~CTerminalText();
+    CTerminalText(const CTerminalText&) = delete;
+    CTerminalText& operator=(const CTerminalText&) = delete;
+
+    // A report's message: the library's own words are in the message encoding
+    // (UTF-8 under 65001, else Shift_JIS); names it quotes after them are in
+    // the document's encoding.
+    std::string Message(const char* pszMessage) const;
+    // Document text (names, values, paths).
+    std::string Document(const char* pData, std::size_t nLength) const;
+    std::string Document(const std::string& str) const { return Document(str.data(), str.size()); }
+    // Bytes of a document text that fit in nMax bytes without cutting a character.
+    std::size_t DocumentPrefix(const char* pData, std::size_t nLength, std::size_t nMax) const;
+    // A command-line argument in the document's encoding, or unchanged when it
+    // cannot be converted.
+    std::string ToDocument(const char* pszArgument) const;
+
+private:
+    // How a source encoding groups bytes into characters.
+    enum class ECharRule { ShiftJis, DoubleByte, Utf8 };
+    struct stSource {
+        iconv_t cd;
+        ECharRule eRule;
+    };
+
+    static std::size_t CharLength(ECharRule eRule, const unsigned char* p, std::size_t nLeft);
+    void Append(std::string& strOut, const stSource& source, const char* pData, std::size_t nLength) const;
+    void AppendRun(std::string& strOut, const stSource& source, const char* pData, std::size_t nLength) const;
+
+    stSource m_message;
+    stSource m_document;
+    iconv_t m_toDocument;
+    bool m_bMixedMessages;  // messages and documents use different encodings
+};

@@ -1,0 +1,56 @@
+// The tool's document: a COrvelDocument1 that counts the bytes it reads and
+// writes (for the progress bar, and to tell an empty file from a failed read),
+// and the reading and reporting every command shares.
+#pragma once
+
+#include <OrvelTagDocument.h>
+
+#include <memory>
+#include <string>
+
+#include "ProgressBar.h"
+#include "ToolContext.h"
+
+class CToolDocument : public COrvelDocument1 {
+public:
+    // Bytes given to ReadFileData's callers since construction.
+    long long BytesRead() const { return m_nBytesRead; }
+    // The bar that the following reads or writes advance; null for none.
+    void SetProgress(CProgressBar* pProgress) { m_pProgress = pProgress; }
+
+protected:
+    int ReadFileData(int nSize) override;
+    int WriteFileLineData(const char* pszLine) override;
+
+private:
+    long long m_nBytesRead = 0;
+    CProgressBar* m_pProgress = nullptr;
+};
+
+// Gives back the reference of a library object.
+struct CReleaseObject {
+    void operator()(CVornBaseClass* pObject) const { pObject->Release(); }
+};
+using CToolDocumentPtr = std::unique_ptr<CToolDocument, CReleaseObject>;
+using CTagPtr = std::unique_ptr<COrvelTag1, CReleaseObject>;
+
+// A new document, initialized with the context's name comparison.
+CToolDocumentPtr NewToolDocument(const CToolContext& context);
+
+// Reads pszFile into the document, with a progress bar for a large file:
+// true when every tag was read. Tags read before a failure stay in the tree.
+bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const char* pszFile);
+
+// Reports why the read of pszFile failed and returns the exit status: 1 for a
+// markup error or an empty file, 2 when the file could not be read.
+int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const char* pszFile);
+
+// Reports the document's last report as "LABEL:LINE:COLUMN: CODE MESSAGE"
+// (position and code only when it has them) and returns its exit status: 1 for
+// a markup error, 2 for a file, memory or other failure.
+int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel);
+
+// Prints "LABEL: TEXT" on standard error unless quiet. TEXT is the tool's own (ASCII).
+void ReportToolFailure(const CToolContext& context, const char* pszLabel, const std::string& strText);
+// Prints "LABEL: WHAT: <the system's text for errno>" unless quiet.
+void ReportSystemFailure(const CToolContext& context, const char* pszLabel, const char* pszWhat);

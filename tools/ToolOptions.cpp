@@ -1,0 +1,181 @@
+#include "ToolOptions.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+enum {
+    OPT_CODE_PAGE = 256,
+    OPT_NO_CASE,
+    OPT_EOL,
+    OPT_IN_PLACE,
+    OPT_FIND,
+    OPT_HELP,
+    OPT_VERSION,
+};
+
+const option kLongOptions[] = {
+    {"code-page", required_argument, nullptr, OPT_CODE_PAGE},
+    {"no-case", no_argument, nullptr, OPT_NO_CASE},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"output", required_argument, nullptr, 'o'},
+    {"eol", required_argument, nullptr, OPT_EOL},
+    {"in-place", no_argument, nullptr, OPT_IN_PLACE},
+    {"find", required_argument, nullptr, OPT_FIND},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+int UsageError(const char* pszFormat, const char* pszArgument) {
+    std::fputs("orveltag: ", stderr);
+    std::fprintf(stderr, pszFormat, pszArgument);
+    std::fputs("\nTry 'orveltag --help'.\n", stderr);
+    return 0;
+}
+
+bool ParseEndOfLine(const char* pszText, ORVEL_ENDOFLINE& eEndOfLine) {
+    struct stName {
+        const char* pszName;
+        int nValue;
+    };
+    static const stName kNames[] = {
+        {"crlf", ORVEL_ENDOFLINE_CRLF}, {"lf", ORVEL_ENDOFLINE_LF}, {"cr", ORVEL_ENDOFLINE_CR}, {"none", 0}};
+    for (const stName& name : kNames) {
+        if (std::strcmp(pszText, name.pszName) == 0) {
+            eEndOfLine = static_cast<ORVEL_ENDOFLINE>(name.nValue);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseCodePage(const char* pszText, int& nCodePage) {
+    static const char* const kCodePages[] = {"932", "936", "949", "950", "65001"};
+    for (const char* pszCodePage : kCodePages) {
+        if (std::strcmp(pszText, pszCodePage) == 0) {
+            nCodePage = std::atoi(pszText);
+            return true;
+        }
+    }
+    return false;
+}
+
+struct stCommandName {
+    const char* pszName;
+    EToolCommand eCommand;
+};
+const stCommandName kCommands[] = {{"check", EToolCommand::Check},
+                                   {"format", EToolCommand::Format},
+                                   {"compact", EToolCommand::Compact},
+                                   {"tree", EToolCommand::Tree}};
+
+bool ParseCommand(const char* pszText, EToolCommand& eCommand) {
+    for (const stCommandName& command : kCommands) {
+        if (std::strcmp(pszText, command.pszName) == 0) {
+            eCommand = command.eCommand;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* CommandName(EToolCommand eCommand) {
+    for (const stCommandName& command : kCommands) {
+        if (command.eCommand == eCommand) {
+            return command.pszName;
+        }
+    }
+    return "";
+}
+
+// Options given that the command does not take.
+int CheckCombination(const CToolOptions& options, bool bHasEndOfLine) {
+    const EToolCommand eCommand = options.eCommand;
+    const bool bWrites = eCommand == EToolCommand::Format || eCommand == EToolCommand::Compact;
+    if (options.bHasOutput && !bWrites) {
+        return UsageError("-o is for format and compact%s", "");
+    }
+    if ((bHasEndOfLine || options.bInPlace) && eCommand != EToolCommand::Format) {
+        return UsageError("%s is for format", bHasEndOfLine ? "--eol" : "--in-place");
+    }
+    if (options.bInPlace && options.bHasOutput) {
+        return UsageError("--in-place and -o cannot be used together%s", "");
+    }
+    if (options.bFind && eCommand != EToolCommand::Tree) {
+        return UsageError("--find is for tree%s", "");
+    }
+    if (eCommand == EToolCommand::Check ? options.arrFiles.empty() : options.arrFiles.size() != 1) {
+        return UsageError(
+            eCommand == EToolCommand::Check ? "%s needs at least one FILE" : "%s needs one FILE",
+            CommandName(eCommand));
+    }
+    return 1;
+}
+}  // namespace
+
+int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
+    bool bHasEndOfLine = false;
+    opterr = 0;  // the errors are reported below, in the tool's own words
+    int nOption;
+    while ((nOption = getopt_long(argc, argv, ":qo:", kLongOptions, nullptr)) != -1) {
+        switch (nOption) {
+            case 'q':
+                options.bQuiet = true;
+                break;
+            case 'o':
+                options.bHasOutput = true;
+                options.strOutput = optarg;
+                break;
+            case OPT_CODE_PAGE:
+                if (!ParseCodePage(optarg, options.nCodePage)) {
+                    return UsageError("--code-page takes 932, 936, 949, 950 or 65001, not '%s'", optarg);
+                }
+                break;
+            case OPT_NO_CASE:
+                options.bNoCase = true;
+                break;
+            case OPT_EOL:
+                if (!ParseEndOfLine(optarg, options.eEndOfLine)) {
+                    return UsageError("--eol takes crlf, lf, cr or none, not '%s'", optarg);
+                }
+                bHasEndOfLine = true;
+                break;
+            case OPT_IN_PLACE:
+                options.bInPlace = true;
+                break;
+            case OPT_FIND:
+                options.bFind = true;
+                options.strFind = optarg;
+                break;
+            case OPT_HELP:
+                options.bHelp = true;
+                break;
+            case OPT_VERSION:
+                options.bVersion = true;
+                break;
+            case ':':
+                return UsageError("option '%s' needs a value", argv[optind - 1]);
+            default:
+                if (optopt > 0 && optopt < 128) {  // a short option
+                    const char szShort[] = {'-', static_cast<char>(optopt), 0};
+                    return UsageError("unknown option '%s'", szShort);
+                }
+                return UsageError("unknown option '%s'", argv[optind - 1]);
+        }
+    }
+    if (options.bHelp || options.bVersion) {
+        return 1;
+    }
+    if (optind >= argc) {
+        return UsageError("no command given%s", "");
+    }
+    if (!ParseCommand(argv[optind], options.eCommand)) {
+        return UsageError("unknown command '%s'", argv[optind]);
+    }
+    options.arrFiles.assign(argv + optind + 1, argv + argc);
+    return CheckCombination(options, bHasEndOfLine);
+}
