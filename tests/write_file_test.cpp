@@ -159,6 +159,67 @@ TEST_F(WriteFileTest, FileIsExclusiveWhileWritten) {
     EXPECT_EQ(1, other->WriteFile(m_strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
 }
 
+// A document that replaces the protected steps the file form goes through.
+class StepDocument : public ProbeDocument {
+public:
+    int nEndsAsked = 0;
+    std::vector<int> visited;  // tag positions, in the order written
+
+protected:
+    CString GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine) override {
+        return CString(
+            ("#" + std::to_string(++nEndsAsked) + "/" + std::to_string(eEndOfLine) + "\n").c_str());
+    }
+    int ReplacePredefinedEntities(CString& strText, int nDirection) override {
+        COrvelDocument1::ReplacePredefinedEntities(strText, nDirection);
+        strText = CString(("{" + ToStd(strText) + "}").c_str());
+        return 1;
+    }
+    int WriteFileData(COrvelTagPosition pos) override {
+        visited.push_back(pos.m_nIndex);
+        return COrvelDocument1::WriteFileData(pos);
+    }
+};
+
+TEST_F(WriteFileTest, ProtectedStepsAreCalledThroughTheVirtualTable) {
+    StepDocument doc;
+    ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+    TagPtr root = RootOf(doc);
+    TagPtr a = AddChild(*root, "a", nullptr);
+    a->SetAttr("x", "<");
+    TagPtr b = AddChild(*a, "b", "&");
+    AddChild(*b, "c", nullptr);
+    EXPECT_EQ(1, doc.WriteFile(m_strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CR));
+    EXPECT_EQ(
+        "<a x=\"{&lt;}\">#1/3\n"
+        "    <b>#2/3\n"
+        "        <c/>#3/3\n"
+        "    </b>#4/3\n"
+        "</a>#5/3\n",
+        ReadBytes(m_strPath));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), doc.visited);
+}
+
+// Tags added while the file is written: a new top-level tag is written, as the
+// top-level count is read before every tag; a new child of an element whose
+// children are being written is not, as that count is read once.
+TEST_F(WriteFileTest, TagsAddedDuringTheWrite) {
+    ProbeDocument doc;
+    ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+    TagPtr root = RootOf(doc);
+    TagPtr list = AddChild(*root, "list", nullptr);
+    AddChild(*list, "item", nullptr);
+    doc.onLine = [&](int nLine, const char*) {
+        if (nLine == 1) {
+            AddChild(*list, "late-child", nullptr);
+            AddChild(*root, "late-top", nullptr);
+        }
+        return true;
+    };
+    EXPECT_EQ(1, doc.WriteFile(m_strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
+    EXPECT_EQ("<list>\n    <item/>\n</list>\n<late-top/>\n", ReadBytes(m_strPath));
+}
+
 class BadModeFileTest : public WriteFileTest, public ::testing::WithParamInterface<int> {
 protected:
     ORVEL_TAGMODE BadMode() const { return static_cast<ORVEL_TAGMODE>(GetParam()); }

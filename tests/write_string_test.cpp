@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "write_helpers.h"
 #include "write_tree_text.h"
@@ -55,6 +56,39 @@ TEST_F(WriteStringTest, UninitializedDocumentReportsAndLeavesTheString) {
     EXPECT_EQ(0, doc.WriteString(strOut));
     EXPECT_EQ("abc", ToStd(strOut));
     EXPECT_TRUE(LastReportIs(doc, "初期化されていません。", ""));
+}
+
+// A document that records the tags its string form goes through.
+class StepDocument : public COrvelDocument1 {
+public:
+    std::vector<int> visited;  // tag positions, in the order written
+
+protected:
+    int WriteStringData(COrvelTagPosition pos, CString& strOut) override {
+        visited.push_back(pos.m_nIndex);
+        strOut += '|';
+        return COrvelDocument1::WriteStringData(pos, strOut);
+    }
+    int ReplacePredefinedEntities(CString& strText, int nDirection) override {
+        COrvelDocument1::ReplacePredefinedEntities(strText, nDirection);
+        strText = CString(("{" + ToStd(strText) + "}").c_str());
+        return 1;
+    }
+};
+
+TEST(WriteStringStepsTest, ProtectedStepsAreCalledThroughTheVirtualTable) {
+    StepDocument doc;
+    ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+    TagPtr root = RootOf(doc);
+    TagPtr a = AddChild(*root, "a", nullptr);
+    a->SetAttr("x", "<");
+    TagPtr b = AddChild(*a, "b", nullptr);
+    AddChild(*b, "c", "&");
+    AddChild(*root, "d", nullptr, ORVEL_TAGMODE_COMMENT);
+    CString strOut;
+    EXPECT_EQ(1, doc.WriteString(strOut));
+    EXPECT_EQ("|<a x=\"{&lt;}\">|<b>|<c>{&amp;}</c></b></a>|<!--d-->", ToStd(strOut));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), doc.visited);
 }
 
 // One tree, built through handles, and the markup it must give.
