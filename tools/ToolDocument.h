@@ -1,6 +1,6 @@
-// The tool's document: a COrvelDocument1 that counts the bytes it reads and
-// writes (for the progress bar, and to tell an empty file from a failed read),
-// and the reading and reporting every command shares.
+// The tool's document: a COrvelDocument1 that counts the bytes it reads (to
+// tell an empty file from a failed read) and advances a progress bar with the
+// bytes it reads and writes; and the reading and reporting every command shares.
 #pragma once
 
 #include <OrvelTagDocument.h>

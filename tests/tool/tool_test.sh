@@ -5,8 +5,8 @@
 set -u
 
 group=$1
-tool=$2
-fixtures=$3
+tool=$(realpath "$2")
+fixtures=$(realpath "$3")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
