@@ -105,12 +105,16 @@ EOF
   local lf_form
   lf_form=$(cat "$work/out")
 
-  local eol text
-  for eol in crlf:'\r\n' cr:'\r' none:''; do
-    text=${lf_form//$'\n'/"${eol#*:}"}
-    run format --eol "${eol%%:*}" good.xml -o "$work/eol.xml"
+  local name eol
+  for name in crlf cr none; do
+    case $name in
+      crlf) eol=$'\r\n' ;;
+      cr) eol=$'\r' ;;
+      none) eol='' ;;
+    esac
+    run format --eol "$name" good.xml -o "$work/eol.xml"
     expect_status 0
-    printf "$text${eol#*:}" | expect_same "$work/eol.xml"
+    printf '%s' "${lf_form//$'\n'/$eol}$eol" | expect_same "$work/eol.xml"
   done
 
   # Standard output redirected to a regular file: written at its offset, earlier lines kept.
