@@ -75,7 +75,11 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     delete m_pFile;
     m_pFile = nullptr;
-    m_strLine = CString();  // a long line's storage is not kept between writes
+    {
+        // A long line's storage is not kept between writes: a moved-from
+        // string hands its storage over (assigning an empty one keeps it).
+        CString strDropped(static_cast<CString&&>(m_strLine));
+    }
     return nResult;
 }
 
