@@ -103,6 +103,13 @@ TEST_F(WriteFileTest, CharacterCodeNeverChangesTheBytes) {
     }
 }
 
+TEST_F(WriteFileTest, UninitializedDocumentCreatesNothing) {
+    COrvelDocument1 doc;
+    EXPECT_EQ(0, doc.WriteFile(m_strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+    EXPECT_TRUE(LastReportIs(doc, "初期化されていません。", ""));
+    EXPECT_FALSE(std::filesystem::exists(m_strPath));
+}
+
 TEST_F(WriteFileTest, MissingNameTouchesNothing) {
     BuildWorkedExample(*m_root);
     for (const char* pszName : {static_cast<const char*>(nullptr), ""}) {
@@ -318,6 +325,13 @@ TEST_P(WriteErrorTest, FailedWriteRequestKeepsTheLinesBefore) {
 
 INSTANTIATE_TEST_SUITE_P(LineSizes, WriteErrorTest, ::testing::Values(20, 40000, 100000));
 
+TEST_F(WriteFileTest, WriteKeepsNoStorage) {
+    BuildThreeLines(*m_root, 100000);
+    const long nLiveBlocks = OrvelFaultLiveBlocks();
+    EXPECT_EQ(1, m_doc->WriteFile(m_strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+    EXPECT_EQ(nLiveBlocks, OrvelFaultLiveBlocks());
+}
+
 // Memory fails at every allocation of a write in turn: the write either
 // raises the exception before the file is opened, or reports it and leaves
 // exactly the lines it had written.
@@ -336,6 +350,8 @@ TEST_F(WriteFileTest, MemoryFailureKeepsTheLinesWritten) {
     }
     lines.push_back("</list-of-long-names>\r\n");
     const std::string strMemoryText = MemoryExceptionText();
+    EXPECT_EQ(0, writer.WriteFile("", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));  // a report holds its text
+    const long nLiveBlocks = OrvelFaultLiveBlocks();
     int nReported = 0;
     for (long nFail = 1;; ++nFail) {
         SCOPED_TRACE(nFail);
@@ -349,6 +365,7 @@ TEST_F(WriteFileTest, MemoryFailureKeepsTheLinesWritten) {
             e->Delete();
         }
         OrvelFaultFailAllocation(0);
+        EXPECT_EQ(nLiveBlocks, OrvelFaultLiveBlocks());  // nothing of the write is left behind
         if (nResult == 1) {
             break;
         }
