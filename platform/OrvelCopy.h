@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <cstring>
 
+// GCC inlines this into callers that copy a short literal and then warns about
+// the branches for longer counts, which cannot run there; the pragmas keep such
+// callers (hosts built with -Werror too) quiet.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if __GNUC__ >= 11
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+#endif
 inline void OrvelCopyBytes(char* pDest, const char* pSource, std::size_t nCount) {
     if (nCount > 16) {
         std::memcpy(pDest, pSource, nCount);
@@ -30,3 +40,6 @@ inline void OrvelCopyBytes(char* pDest, const char* pSource, std::size_t nCount)
         pDest[nCount - 1] = pSource[nCount - 1];
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
