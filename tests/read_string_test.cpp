@@ -119,6 +119,16 @@ TEST_F(ReadStringTest, LongHeadKeepsFinalMark) {
     EXPECT_EQ(DumpTree(Doc()), strTree + "\n");
 }
 
+TEST_F(ReadStringTest, LongCommentAndControlHeads) {
+    std::string strText;
+    for (int i = 0; i < 2000; ++i) {
+        strText += "t-" + std::to_string(i) + "?";
+    }
+    std::string strInput = "<!--" + strText + "--><?pi v='" + strText + "'?>";
+    ASSERT_EQ(Doc().ReadString(strInput.c_str()), 1) << ReportLine(Doc());
+    EXPECT_EQ(DumpTree(Doc()), "M[" + strText + "]\nC[pi] [v]=[" + strText + "]\n");
+}
+
 TEST_F(ReadStringTest, LongValueIsGatheredWhole) {
     // Pieces of the value before, between and after children, of sizes around
     // any staging limit a reader might use.

@@ -86,9 +86,12 @@ inline const ReadCase kReadCases[] = {
     {"ControlTagWithoutAttributes", kUtf8, "<?pi?>", "C[pi]\n", nullptr, nullptr},
     {"ControlTagSpaceBeforeEnd", kUtf8, "<?a x='1' ?>", "C[a] [x]=[1]\n", nullptr, nullptr},
     {"ControlTagQuestionMarks", kUtf8, "<?a?\?><?a?b?>", "C[a?]\nC[a?b]\n", nullptr, nullptr},
+    {"ControlNameKeepsLeadingSpace", kUtf8, "<? a?>", "C[ a]\n", nullptr, nullptr},
+    {"GreaterThanOpensControlHead", kUtf8, "<?>?>", "C[>]\n", nullptr, nullptr},
     {"Comment", kUtf8, "<!-- note --><r/>", "M[ note ]\nE[r]\n", nullptr, nullptr},
     {"EmptyComment", kUtf8, "<!---->", "M[]\n", nullptr, nullptr},
     {"CommentSingleDashes", kUtf8, "<!-- a - b- -->", "M[ a - b- ]\n", nullptr, nullptr},
+    {"DashGreaterThanInComment", kUtf8, "<!--->-->", "M[->]\n", nullptr, nullptr},
 
     // ECT100: the element head has no ">" or meets "<".
     {"LtInHead", kUtf8, "<a<b>", "", "ECT100", nullptr},
@@ -117,6 +120,7 @@ inline const ReadCase kReadCases[] = {
     {"ControlQuestionAtEnd", kUtf8, "<?a?", "", "ECT140", nullptr},
     {"ControlQuestionThenSpace", kUtf8, "<?a? >", "", "ECT140", nullptr},
     {"ControlOpenAtEnd", kUtf8, "<?", "", "ECT140", nullptr},
+    {"ControlGreaterThanAtEnd", kUtf8, "<?>", "", "ECT140", nullptr},
     // ECT150: no "-->", or "--" inside.
     {"DoubleDashInComment", kUtf8, "<!-- a -- b -->", "", "ECT150", nullptr},
     {"TripleDashClose", kUtf8, "<!-- a --->", "", "ECT150", nullptr},
@@ -124,6 +128,7 @@ inline const ReadCase kReadCases[] = {
     {"CommentDashAtEnd", kUtf8, "<!-- a -", "", "ECT150", nullptr},
     {"CommentDoubleDashAtEnd", kUtf8, "<!-- a --", "", "ECT150", nullptr},
     {"CommentOpenAtEnd", kUtf8, "<!--", "", "ECT150", nullptr},
+    {"CommentDashGreaterThanAtEnd", kUtf8, "<!--->", "", "ECT150", nullptr},
     // ECT160: no tag where one must begin.
     {"EmptyInput", kUtf8, "", "", "ECT160", nullptr},
     {"WhiteSpaceOnly", kUtf8, "   \r\n\t", "", "ECT160", nullptr},
@@ -176,6 +181,9 @@ inline const ReadCase kReadCases[] = {
     {"LeadTakesSpaceInName", kSjis, "<a\x81 b='1'/>", "E[a\x81 b='1']\n", nullptr, nullptr},
     {"LeadTakesGt", kSjis, "<a\x81>", "", "ECT100", nullptr},
     {"LeadTakesGtInName", kSjis, "<a\x81>>v</a\x81>>", "E[a\x81>] : [v]\n", nullptr, nullptr},
+    {"LeadTakesLtInHead", kSjis, "<a\x81<b/>", "E[a\x81<b]\n", nullptr, nullptr},
+    {"EndTagNameThenLeadByte", kSjis, "<a>x</a\x81>>", "E[a]\n", "ECT130", "a"},
+    {"LeadByteAfterClosingQuote", kSjis, "<a b='1'\x82\xA0/>", "", "ECT220", "b"},
     {"LeadTakesLtInValue", kSjis, "<a>\x81<</a>", "E[a] : [\x81<]\n", nullptr, nullptr},
     {"LeadTakesQuote", kSjis, "<a x='\x81''/>", "E[a] [x]=[\x81']\n", nullptr, nullptr},
     {"LeadTakesEquals", kSjis, "<a b\x81=c='1'/>", "E[a] [b\x81=c]=[1]\n", nullptr, nullptr},
