@@ -17,31 +17,35 @@ const Entity kEntities[] = {
 };
 
 void Decode(CString& strText) {
-    const char* s = strText;
-    const char* pEnd = s + strText.GetLength();
-    const char* pAmp = static_cast<const char*>(std::memchr(s, '&', static_cast<std::size_t>(pEnd - s)));
+    const int n = strText.GetLength();
+    const char* pAmp =
+        static_cast<const char*>(std::memchr(strText.GetString(), '&', static_cast<std::size_t>(n)));
     if (pAmp == nullptr) {
         return;
     }
-    CString strOut;
-    strOut.Reserve(strText.GetLength());
-    const char* pDone = s;
-    while (pAmp != nullptr) {
-        strOut.Append(pDone, static_cast<int>(pAmp - pDone));
-        pDone = pAmp + 1;
+    // Decoding only shortens the text: it is rewritten in place, front to back.
+    char* s = strText.GetBuffer(n);
+    const char* pEnd = s + n;
+    const char* pRead = s + (pAmp - strText.GetString());
+    char* pWrite = s + (pAmp - strText.GetString());
+    while (pRead < pEnd) {
+        if (*pRead != '&') {
+            *pWrite++ = *pRead++;
+            continue;
+        }
         char ch = '&';
+        int nLength = 1;
         for (const Entity& entity : kEntities) {
-            if (pEnd - pAmp >= entity.nLength && std::memcmp(pAmp, entity.pszText, entity.nLength) == 0) {
+            if (pEnd - pRead >= entity.nLength && std::memcmp(pRead, entity.pszText, entity.nLength) == 0) {
                 ch = entity.ch;
-                pDone = pAmp + entity.nLength;
+                nLength = entity.nLength;
                 break;
             }
         }
-        strOut += ch;
-        pAmp = static_cast<const char*>(std::memchr(pDone, '&', static_cast<std::size_t>(pEnd - pDone)));
+        *pWrite++ = ch;
+        pRead += nLength;
     }
-    strOut.Append(pDone, static_cast<int>(pEnd - pDone));
-    strText = static_cast<CString&&>(strOut);
+    strText.ReleaseBuffer(static_cast<int>(pWrite - s));
 }
 
 // For each byte, 1 + the row of its entity, or 0.
@@ -55,40 +59,41 @@ struct EncodeTable {
 };
 const EncodeTable g_encode;
 
-const Entity* EntityOf(char ch) {
-    unsigned nRow = g_encode.aRow[static_cast<unsigned char>(ch)];
-    return nRow == 0 ? nullptr : &kEntities[nRow - 1];
-}
-
 void Encode(CString& strText) {
+    const unsigned char* aRow = g_encode.aRow;
     const char* s = strText;
     const int n = strText.GetLength();
-    const unsigned char* aRow = g_encode.aRow;
     int i = 0;
     while (i + 4 <= n &&
            !(aRow[static_cast<unsigned char>(s[i])] | aRow[static_cast<unsigned char>(s[i + 1])] |
              aRow[static_cast<unsigned char>(s[i + 2])] | aRow[static_cast<unsigned char>(s[i + 3])])) {
-        i += 4;
+        i += 4;  // most values hold none of the five characters
     }
-    while (i < n && aRow[static_cast<unsigned char>(s[i])] == 0) {
-        ++i;
-    }
-    if (i == n) {
-        return;
-    }
-    CString strOut;
-    strOut.Reserve(n + 16);
-    int nDone = 0;
+    int nGrowth = 0;
     for (; i < n; ++i) {
-        const Entity* pEntity = EntityOf(s[i]);
-        if (pEntity != nullptr) {
-            strOut.Append(s + nDone, i - nDone);
-            strOut.Append(pEntity->pszText, pEntity->nLength);
-            nDone = i + 1;
+        unsigned nRow = aRow[static_cast<unsigned char>(s[i])];
+        if (nRow != 0) {
+            nGrowth += kEntities[nRow - 1].nLength - 1;
         }
     }
-    strOut.Append(s + nDone, n - nDone);
-    strText = static_cast<CString&&>(strOut);
+    if (nGrowth == 0) {
+        return;
+    }
+    // Encoding only lengthens the text: it is rewritten in place, back to front.
+    char* pBuffer = strText.GetBuffer(n + nGrowth);
+    char* pWrite = pBuffer + n + nGrowth;
+    for (const char* pRead = pBuffer + n; pRead > pBuffer;) {
+        char ch = *--pRead;
+        unsigned nRow = aRow[static_cast<unsigned char>(ch)];
+        if (nRow == 0) {
+            *--pWrite = ch;
+        } else {
+            const Entity& entity = kEntities[nRow - 1];
+            pWrite -= entity.nLength;
+            std::memcpy(pWrite, entity.pszText, static_cast<std::size_t>(entity.nLength));
+        }
+    }
+    strText.ReleaseBuffer(n + nGrowth);
 }
 }  // namespace
 

@@ -71,6 +71,16 @@ public:
     void Truncate(int nLength);
     // Removes nCount bytes from nIndex on (bounds are clamped).
     void Delete(int nIndex, int nCount);
+    // Direct access for in-place rewriting: GetBuffer makes room for nMinLength
+    // bytes and returns the storage; ReleaseBuffer sets the new length.
+    char* GetBuffer(int nMinLength) {
+        Reserve(nMinLength);
+        return m_pData;
+    }
+    void ReleaseBuffer(int nNewLength) {
+        m_nLength = nNewLength;
+        m_pData[m_nLength] = 0;
+    }
     // Makes room for nLength bytes without changing the text.
     void Reserve(int nLength);
 
