@@ -62,6 +62,9 @@ inline const char* OrvelScanUntil(const unsigned char* pClasses, const char* p, 
 
 // The first byte from p on, before pEnd, that is not white space; pEnd when none.
 inline const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p, const char* pEnd) {
+    if (p < pEnd && !(pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_SPACE)) {
+        return p;  // the common case: no white space at all
+    }
 #if defined(__SSE2__)
     while (pEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -116,13 +116,6 @@ void COrvelDocument1::MoveBeforeChar() {
     m_nBufPos = 0;
 }
 
-long long COrvelDocument1::CursorOffset() const {
-    if (m_pCur == nullptr) {
-        return m_nBufIndex == 0 ? 0 : m_nInputSize;
-    }
-    return m_arrTrace[m_nBufIndex].nStart + m_nBufPos;
-}
-
 int COrvelDocument1::IsSpace(const char* pChar) {
     if (pChar == nullptr) {
         return 0;

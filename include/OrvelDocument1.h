@@ -101,6 +101,15 @@ private:
             MoveNextChar();
         }
     }
+    // MoveBeforeChar, with the step inside the current chunk inlined.
+    void StepBack() {
+        if (m_pCur != nullptr && m_nBufPos > 0) {
+            --m_pCur;
+            --m_nBufPos;
+        } else {
+            MoveBeforeChar();
+        }
+    }
     // The end of the current chunk's bytes (the cursor must be on a byte).
     const char* ChunkEnd() const {
         const stBuf& buf = m_arrBuf[m_nBufIndex];
@@ -117,7 +126,13 @@ private:
             MoveNextChar();
         }
     }
-    long long CursorOffset() const;
+    // Offset of the cursor's byte in the read's input (its size at the end).
+    long long CursorOffset() const {
+        if (m_pCur == nullptr) {
+            return m_nBufIndex == 0 ? 0 : m_nInputSize;
+        }
+        return m_arrTrace[m_nBufIndex].nStart + m_nBufPos;
+    }
     void SkipSpace();
 
     // Reading.

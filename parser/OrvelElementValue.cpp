@@ -52,7 +52,7 @@ int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString
         if (*m_pCur == '/') {
             return CheckEndTag(strName);
         }
-        MoveBeforeChar();
+        StepBack();
         if (!ParseChild(pos)) {
             return 0;
         }

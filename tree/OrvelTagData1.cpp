@@ -64,17 +64,6 @@ int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     return 1;
 }
 
-COrvelTagData1::stTagData* COrvelTagData1::GetTagData(COrvelTagPosition pos) const {
-    if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
-        return nullptr;
-    }
-    int nBlock = pos.m_nIndex / TAG_BLOCK_SIZE;
-    if (nBlock >= m_arrTagBlock.GetSize()) {
-        return nullptr;  // left behind by a failed allocation
-    }
-    return static_cast<stTagData*>(m_arrTagBlock[nBlock]) + pos.m_nIndex % TAG_BLOCK_SIZE;
-}
-
 int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode) {
     int n = m_nTagCount++;
     if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {

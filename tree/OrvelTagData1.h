@@ -68,7 +68,16 @@ private:
     };
 
     int NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode);
-    stTagData* GetTagData(COrvelTagPosition pos) const;
+    stTagData* GetTagData(COrvelTagPosition pos) const {
+        if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
+            return nullptr;
+        }
+        const int nBlock = pos.m_nIndex / TAG_BLOCK_SIZE;
+        if (nBlock >= m_arrTagBlock.GetSize()) {
+            return nullptr;  // left behind by a failed allocation
+        }
+        return static_cast<stTagData*>(m_arrTagBlock[nBlock]) + pos.m_nIndex % TAG_BLOCK_SIZE;
+    }
     int CompareName(const char* pszStored, const char* pszQuery) const;
     const char* AllocString(const char* pszText);
     int GetNoCase() const { return m_bNoCase; }
