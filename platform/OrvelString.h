@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "OrvelApi.h"
-#include "OrvelCopy.h"
 
 class ORVEL_API CString {
     enum { kLocalCapacity = 31 };  // bytes held inside the object
@@ -50,7 +49,7 @@ public:
     // Appends nLength bytes from pData.
     CString& Append(const char* pData, int nLength) {
         if (nLength > 0 && nLength <= m_nCapacity - m_nLength) {
-            OrvelCopyBytes(m_pData + m_nLength, pData, static_cast<std::size_t>(nLength));
+            std::memcpy(m_pData + m_nLength, pData, static_cast<std::size_t>(nLength));
             m_nLength += nLength;
             m_pData[m_nLength] = 0;
             return *this;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "OrvelCodePage.h"
-#include "OrvelCopy.h"
 #include "OrvelMemory.h"
 
 namespace {
@@ -116,7 +115,7 @@ const char* COrvelTagData1::AllocString(const char* pszText) {
         pCopy = m_pStrBlock + m_nStrBlockUsed;
         m_nStrBlockUsed += static_cast<int>(nSize);
     }
-    OrvelCopyBytes(pCopy, pszText, nSize);
+    std::memcpy(pCopy, pszText, nSize);
     return pCopy;
 }
 
