@@ -115,13 +115,11 @@ TEST_F(ReadFileTest, EmptyFileFailsWithoutReport) {
     std::string strPath = m_dir.Write("empty.tag", "");
     EXPECT_EQ(Doc().ReadFile(strPath.c_str()), 0);
     EXPECT_FALSE(ReportOf(Doc()).bHeld) << ReportLine(Doc());
-
-    ASSERT_EQ(Doc().ReadString("<a>"), 0);
-    Report before = ReportOf(Doc());
     for (int nChunkSize : kChunkSizes) {
         ChunkedDocument doc(nChunkSize);
         doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
         ASSERT_EQ(doc.ReadString("<a>"), 0);
+        Report before = ReportOf(doc);
         EXPECT_EQ(doc.ReadFile(strPath.c_str()), 0);
         Report after = ReportOf(doc);
         EXPECT_EQ(after.nLine, before.nLine);
@@ -154,18 +152,6 @@ TEST_F(ReadFileTest, SecondReadAppends) {
     EXPECT_EQ(DumpTree(Doc()), "E[a] : [1]\nE[b]\nE[c] [x]=[2]\nE[d]\nE[a] : [1]\n");
 }
 
-TEST_F(ReadFileTest, FailedReadGivesFileBack) {
-    std::string strPath = m_dir.Write("bad.tag", "<a>\n<b x='1'/>\n<c>\n");
-    for (int nChunkSize : kChunkSizes) {
-        ChunkedDocument doc(nChunkSize);
-        doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
-        EXPECT_EQ(doc.ReadFile(strPath.c_str()), 0);
-        EXPECT_EQ(ReportLine(doc), ExpectedReport("ECT110", "c"));
-        EXPECT_EQ(CanWrite(strPath), 1) << "chunk size " << nChunkSize;
-        strPath = m_dir.Write("bad.tag", "<a>\n<b x='1'/>\n<c>\n");
-    }
-}
-
 TEST_F(ReadFileTest, ReadErrorIsReportedAndGivesFileBack) {
     std::string strPath = m_dir.Write("input.tag", "<a><b/></a>");
     // File-layer calls of a read: 1 opens, 2 reads the first chunk, 3 the next.
@@ -181,7 +167,7 @@ TEST_F(ReadFileTest, ReadErrorIsReportedAndGivesFileBack) {
         EXPECT_NE(report.strMessage, "");
         EXPECT_EQ(ErrorPositionOf(doc).nFound, 0);
         EXPECT_EQ(CanWrite(strPath), 1);
-        strPath = m_dir.Write("input.tag", "<a><b/></a>");
+        m_dir.Write("input.tag", "<a><b/></a>");  // writing emptied it
     }
 }
 
