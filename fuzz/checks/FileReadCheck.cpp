@@ -3,26 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ChunkedDocument.h"
 #include "FuzzChecks.h"
 #include "FuzzInput.h"
-#include "ReadOutcome.h"
+#include "FuzzOutcome.h"
 
 namespace {
-// A document that reads its file in chunks of a few bytes, so that chunk
-// boundaries fall everywhere in short inputs.
-class CChunkedDocument : public COrvelDocument1 {
-public:
-    explicit CChunkedDocument(int nChunkSize) : m_nChunkSize(nChunkSize) {}
-
-protected:
-    int ReadFileData(int nSize) override {
-        return COrvelDocument1::ReadFileData(nSize < m_nChunkSize ? nSize : m_nChunkSize);
-    }
-
-private:
-    int m_nChunkSize;
-};
-
 // The file that every input of this process is written to; removed at exit.
 const std::string& InputFileName() {
     static const std::string s_strName = [] {
@@ -41,7 +27,7 @@ const std::string& InputFileName() {
     return s_strName;
 }
 
-bool WriteInputFile(const std::string& strText) {
+bool TryWriteInputFile(const std::string& strText) {
     std::FILE* pFile = std::fopen(InputFileName().c_str(), "wb");
     if (pFile == nullptr) {
         return false;
@@ -49,15 +35,28 @@ bool WriteInputFile(const std::string& strText) {
     bool bOk = std::fwrite(strText.data(), 1, strText.size(), pFile) == strText.size();
     return std::fclose(pFile) == 0 && bOk;
 }
+
+// A full disk for a moment (others write large files on the same machine) is
+// no finding: the write is tried again for a while before the input is skipped.
+bool WriteInputFile(const std::string& strText) {
+    for (int nTry = 0; nTry < 50; ++nTry) {
+        if (TryWriteInputFile(strText)) {
+            return true;
+        }
+        ::usleep(100000);
+    }
+    std::perror("fuzz_file: the input file cannot be written, input skipped");
+    return false;
+}
 }  // namespace
 
 std::string OrvelCheckFileRead(const std::uint8_t* pData, std::size_t nSize) {
     const OrvelFuzzInput input = OrvelParseFuzzInput(pData, nSize);
     OrvelSetCodePage(input.nCodePage);
     if (!WriteInputFile(input.strText)) {
-        return "cannot write the input file";
+        return std::string();
     }
-    CChunkedDocument fileDoc(input.nChunkSize);
+    ChunkedDocument fileDoc(input.nChunkSize);
     COrvelDocument1 stringDoc;
     if (!fileDoc.Initialize(input.bNoCase, ORVEL_SPACEMODE_TRIM) ||
         !stringDoc.Initialize(input.bNoCase, ORVEL_SPACEMODE_TRIM)) {

@@ -2,7 +2,7 @@
 
 #include "FuzzChecks.h"
 #include "FuzzInput.h"
-#include "ReadOutcome.h"
+#include "FuzzOutcome.h"
 
 namespace {
 const std::set<std::string> kMarkupCodes = {"ECT100", "ECT110", "ECT120", "ECT130", "ECT140",

@@ -9,7 +9,7 @@
 //   empty-element tag. Names are written as stored; the markup cannot escape them.
 #include "FuzzChecks.h"
 #include "FuzzInput.h"
-#include "ReadOutcome.h"
+#include "FuzzOutcome.h"
 
 namespace {
 // The index just past the last whole character of a walk from the start; above

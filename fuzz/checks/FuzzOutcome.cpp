@@ -1,4 +1,4 @@
-#include "ReadOutcome.h"
+#include "FuzzOutcome.h"
 
 OrvelReadOutcome OrvelOutcomeOf(COrvelDocument1& doc, int nResult) {
     OrvelReadOutcome outcome;
