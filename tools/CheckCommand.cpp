@@ -18,12 +18,10 @@ long long CountTags(COrvelTag1& root) {
 }
 
 int CheckFile(const CToolContext& context, const char* pszFile) {
-    CToolDocumentPtr doc = NewToolDocument(context);
+    int nStatus = 0;
+    CToolDocumentPtr doc = ReadInputDocument(context, pszFile, nStatus);
     if (!doc) {
-        return 2;
-    }
-    if (!ReadToolDocument(context, *doc, pszFile)) {
-        return ReportReadFailure(context, *doc, pszFile);
+        return nStatus;
     }
     COrvelTag1* pRoot = nullptr;
     if (!doc->GetRootTag(&pRoot) || pRoot == nullptr) {

@@ -55,12 +55,10 @@ int WriteToStdout(const CToolContext& context, const CString& strMarkup) {
 int RunCompact(const CToolContext& context) {
     const CToolOptions& options = context.options;
     const char* pszFile = options.arrFiles[0].c_str();
-    CToolDocumentPtr doc = NewToolDocument(context);
+    int nStatus = 0;
+    CToolDocumentPtr doc = ReadInputDocument(context, pszFile, nStatus);
     if (!doc) {
-        return 2;
-    }
-    if (!ReadToolDocument(context, *doc, pszFile)) {
-        return ReportReadFailure(context, *doc, pszFile);
+        return nStatus;
     }
     CString strMarkup;
     if (!doc->WriteString(strMarkup)) {

@@ -114,12 +114,10 @@ int FormatInPlace(const CToolContext& context, CToolDocument& doc, const char* p
 int RunFormat(const CToolContext& context) {
     const CToolOptions& options = context.options;
     const char* pszFile = options.arrFiles[0].c_str();
-    CToolDocumentPtr doc = NewToolDocument(context);
+    int nStatus = 0;
+    CToolDocumentPtr doc = ReadInputDocument(context, pszFile, nStatus);
     if (!doc) {
-        return 2;
-    }
-    if (!ReadToolDocument(context, *doc, pszFile)) {
-        return ReportReadFailure(context, *doc, pszFile);
+        return nStatus;
     }
     if (options.bInPlace) {
         return FormatInPlace(context, *doc, pszFile);

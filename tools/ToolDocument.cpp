@@ -95,3 +95,17 @@ void ReportToolFailure(const CToolContext& context, const char* pszLabel, const 
 void ReportSystemFailure(const CToolContext& context, const char* pszLabel, const char* pszWhat) {
     ReportToolFailure(context, pszLabel, std::string(pszWhat) + ": " + std::strerror(errno));
 }
+
+CToolDocumentPtr ReadInputDocument(const CToolContext& context, const char* pszFile, int& nStatus) {
+    CToolDocumentPtr doc = NewToolDocument(context);
+    if (!doc) {
+        nStatus = 2;
+        return nullptr;
+    }
+    if (!ReadToolDocument(context, *doc, pszFile)) {
+        nStatus = ReportReadFailure(context, *doc, pszFile);
+        return nullptr;
+    }
+    nStatus = 0;
+    return doc;
+}

@@ -45,6 +45,10 @@ bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const cha
 // markup error or an empty file, 2 when the file could not be read.
 int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const char* pszFile);
 
+// A new document holding pszFile, read whole; null after a failure, which is
+// reported, with its exit status in nStatus.
+CToolDocumentPtr ReadInputDocument(const CToolContext& context, const char* pszFile, int& nStatus);
+
 // Reports the document's last report as "LABEL:LINE:COLUMN: CODE MESSAGE"
 // (position and code only when it has them) and returns its exit status: 1 for
 // a markup error, 2 for a file, memory or other failure.
