@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bench_options.h"
+#include "measure.h"
 #include "rows.h"
 
 int main(int argc, char** argv) {
@@ -10,13 +11,15 @@ int main(int argc, char** argv) {
     if (!ParseBenchOptions(argc, argv, options)) {
         return 2;
     }
+    UseWallClock(options.bWallClock);
     std::vector<std::unique_ptr<Peer>> peers = MakePeers();
     std::printf("# OrvelTag benchmark\n\nLibraries:");
     for (const auto& pPeer : peers) {
         std::printf(" %s", pPeer->Name());
     }
-    std::printf(". %d timed run(s) per operation, median reported; MB = 10^6 bytes of the corpus file.\n\n",
-                options.nReps);
+    std::printf(
+        ". %d timed run(s) per operation, median reported; time is %s; MB = 10^6 bytes of the corpus.\n\n",
+        options.nReps, options.bWallClock ? "wall-clock time" : "the thread's CPU time (user + system)");
     for (const std::string& strCorpus : options.corpora) {
         RunCorpusRows(peers, strCorpus, options);
     }

@@ -16,7 +16,8 @@ const char kUsage[] =
     "  --only LIBRARY     run one library only (OrvelTag, pugixml, RapidXML, tinyxml2, libxml2)\n"
     "  --ops LIST         comma-separated: ReadString,ReadFile,Walk,WriteString,WriteFile\n"
     "  --no-memory        skip the peak-memory children (for profiling)\n"
-    "  --timeout S        end a measured child after S seconds (900)\n";
+    "  --timeout S        end a measured child after S seconds (900)\n"
+    "  --wall-clock       time with the wall clock instead of the thread's CPU time\n";
 
 bool ParseOperations(const char* pszList, std::vector<Operation>& operations) {
     operations.clear();
@@ -80,6 +81,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
             }
         } else if (std::strcmp(pszArg, "--no-memory") == 0) {
             options.bMemory = false;
+        } else if (std::strcmp(pszArg, "--wall-clock") == 0) {
+            options.bWallClock = true;
         } else if (std::strcmp(pszArg, "--timeout") == 0 && bHasValue) {
             options.nTimeoutSeconds = std::atoi(argv[++i]);
         } else if (pszArg[0] == '-') {

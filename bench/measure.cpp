@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,15 @@
 #include <vector>
 
 namespace {
+bool g_bWallClock = false;
+
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (g_bWallClock) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    timespec now;
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // A "VmXXX:" field of /proc/self/status in bytes; -1 when missing.
@@ -81,6 +89,10 @@ void* RunChildWork(void* p) {
 
 const std::size_t kThreadStack = 8 * 1024 * 1024;
 }  // namespace
+
+void UseWallClock(bool bWall) {
+    g_bWallClock = bWall;
+}
 
 Timing TimeMedian(int nReps, const std::function<void()>& prepare, const std::function<bool()>& op) {
     Timing timing;

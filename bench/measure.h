@@ -4,7 +4,12 @@
 #include <functional>
 #include <string>
 
-// Median wall time over nReps runs of op; prepare runs untimed before each.
+// Which clock times an operation: the CPU time of the running thread (user
+// and system, the default: other work on a busy machine does not inflate it)
+// or the wall clock.
+void UseWallClock(bool bWall);
+
+// Median time over nReps runs of op; prepare runs untimed before each.
 // bOk is false when any run of op returned false.
 struct Timing {
     bool bOk = false;
@@ -20,7 +25,7 @@ Timing TimeMedian(int nReps, const std::function<void()>& prepare, const std::fu
 struct Measurement {
     bool bOk = false;           // op ran and returned true
     std::string strFailure;     // why not: "failed", "signal 11", "timeout", ...
-    double dSeconds = 0;        // wall time of op
+    double dSeconds = 0;        // time of op
     long long nPeakBytes = -1;  // -1 when the kernel cannot reset the mark
 };
 Measurement MeasureInChild(const std::function<bool()>& setup, const std::function<bool()>& op,

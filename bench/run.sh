@@ -42,9 +42,14 @@ for kind in records records-sjis longtext manyattr; do
   corpora+=("$file")
 done
 
+library_state=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git -C "$root" status --porcelain -- include platform frame tree document parser writer 2>/dev/null)" ]; then
+  library_state="$library_state with uncommitted library changes"
+fi
 {
-  echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//');" \
-    "$(c++ --version | head -n 1); $mode run."
+  echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg); $(c++ --version | head -n 1)."
+  echo "Library: commit $library_state; $mode run."
   echo
   "$build_dir/bench/orveltag_bench" --reps "$reps" --hostile-scale "$hostile" --out-dir "$out" "${corpora[@]}"
 } | tee "$out/results-$mode.md"
