@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     }
     std::printf(
         ". %d timed run(s) per operation, median reported; time is %s; MB = 10^6 bytes of the corpus.\n\n",
-        options.nReps, options.bWallClock ? "wall-clock time" : "the thread's CPU time (user + system)");
+        options.nReps,
+        options.bWallClock ? "wall-clock time" : "the process's CPU time (user + system, all threads)");
     for (const std::string& strCorpus : options.corpora) {
         RunCorpusRows(peers, strCorpus, options);
     }

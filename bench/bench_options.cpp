@@ -17,7 +17,7 @@ const char kUsage[] =
     "  --ops LIST         comma-separated: ReadString,ReadFile,Walk,WriteString,WriteFile\n"
     "  --no-memory        skip the peak-memory children (for profiling)\n"
     "  --timeout S        end a measured child after S seconds (900)\n"
-    "  --wall-clock       time with the wall clock instead of the thread's CPU time\n";
+    "  --wall-clock       time with the wall clock instead of the process's CPU time\n";
 
 bool ParseOperations(const char* pszList, std::vector<Operation>& operations) {
     operations.clear();

@@ -16,7 +16,7 @@ struct BenchOptions {
     std::vector<Operation> operations;  // the operations to run; all by default
     bool bMemory = true;                // measure peak memory (forked children)
     int nTimeoutSeconds = 900;          // a measured child is ended after this
-    bool bWallClock = false;            // time with the wall clock, not the thread's CPU time
+    bool bWallClock = false;            // time with the wall clock, not the process's CPU time
 };
 
 // Fills options from argv; false with a message on stderr for a bad command line.

@@ -4,9 +4,10 @@
 #include <functional>
 #include <string>
 
-// Which clock times an operation: the CPU time of the running thread (user
-// and system, the default: other work on a busy machine does not inflate it)
-// or the wall clock.
+// Which clock times an operation: the CPU time of the process (user and
+// system, of all its threads, so also of the stack segments that deep nesting
+// runs on; the default, since other work on a busy machine does not inflate
+// it) or the wall clock.
 void UseWallClock(bool bWall);
 
 // Median time over nReps runs of op; prepare runs untimed before each.
