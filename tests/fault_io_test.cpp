@@ -111,7 +111,12 @@ TEST_P(FaultIoReadTest, EachFailingCallIsReportedAndTheFileGivenBack) {
             fault::WithFailingFileCall(nNth, [&] { return doc.ReadFile(strPath.c_str()); });
         EXPECT_FALSE(attempt.bRaised);
         EXPECT_EQ(nDescriptors, fault::OpenDescriptorCount());
-        ExpectFileFree(strPath);
+        // Another document may write the file right away (the same tree, so later reads see it unchanged).
+        COrvelDocument1 other;
+        other.Initialize(0, ORVEL_SPACEMODE_TRIM);
+        other.ReadString(kMarkup);
+        EXPECT_EQ(1, other.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF))
+            << "call " << nNth;
         const std::string strTree = DumpTree(doc);
         if (!attempt.bFailed) {
             EXPECT_EQ(1, attempt.nResult);
