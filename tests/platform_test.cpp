@@ -494,7 +494,7 @@ TEST_F(CFileTest, BytesWrittenAreReadBackUnchanged) {
 
     CFile file;
     ASSERT_EQ(file.Open(path.c_str(), kReadShared), 1);
-    std::string back(bytes.size() + 10, '\0');
+    std::string back(bytes.size() + 10000, '\0');  // room for the 60,000 bytes asked for
     EXPECT_EQ(file.Read(&back[0], 150000), 150000u);
     EXPECT_EQ(file.Read(&back[150000], 60000), 50000u) << "fewer bytes only at the end";
     EXPECT_EQ(file.Read(&back[0], 10), 0u);
