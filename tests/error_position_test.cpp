@@ -8,6 +8,7 @@
 
 #include "ChunkedDocument.h"
 #include "CodePageScope.h"
+#include "DocumentFixture.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 #include "OrvelMemory.h"
@@ -80,19 +81,8 @@ TEST_P(ErrorPositionCase, FromStringAndFile) {
 
 INSTANTIATE_TEST_SUITE_P(Markup, ErrorPositionCase, ::testing::ValuesIn(kPositionCases));
 
-class ErrorPositionTest : public LeakCheckedTest {
+class ErrorPositionTest : public DocumentFixture {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        m_pDoc = new COrvelDocument1;
-        m_pDoc->Initialize(0, ORVEL_SPACEMODE_TRIM);
-    }
-    void TearDown() override {
-        m_pDoc->Release();
-        LeakCheckedTest::TearDown();
-    }
-    COrvelDocument1& Doc() { return *m_pDoc; }
-
     static ErrorPosition At(long long nOffset, int nLine, int nColumn) {
         ErrorPosition position;
         position.nFound = 1;
@@ -104,7 +94,6 @@ protected:
 
     CodePageScope m_codePage{ORVEL_CP_UTF8};
     TempDir m_dir;
-    COrvelDocument1* m_pDoc = nullptr;
 };
 
 TEST_F(ErrorPositionTest, NoneBeforeAnyReport) {

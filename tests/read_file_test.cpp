@@ -10,6 +10,7 @@
 
 #include "ChunkedDocument.h"
 #include "CodePageScope.h"
+#include "DocumentFixture.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 #include "OrvelFile.h"
@@ -66,22 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Markup, ReadFileCase,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-class ReadFileTest : public LeakCheckedTest {
+class ReadFileTest : public DocumentFixture {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        m_pDoc = new COrvelDocument1;
-        m_pDoc->Initialize(0, ORVEL_SPACEMODE_TRIM);
-    }
-    void TearDown() override {
-        m_pDoc->Release();
-        LeakCheckedTest::TearDown();
-    }
-    COrvelDocument1& Doc() { return *m_pDoc; }
-
     CodePageScope m_codePage{ORVEL_CP_UTF8};
     TempDir m_dir;
-    COrvelDocument1* m_pDoc = nullptr;
 };
 
 TEST_F(ReadFileTest, MissingFileNameIsEct010) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CodePageScope.h"
+#include "DocumentFixture.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 #include "ReadCases.h"
@@ -28,21 +29,9 @@ TEST_P(ReadStringCase, GivesTreeAndReport) {
 INSTANTIATE_TEST_SUITE_P(Markup, ReadStringCase, ::testing::ValuesIn(kReadCases),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.pszLabel; });
 
-class ReadStringTest : public LeakCheckedTest {
+class ReadStringTest : public DocumentFixture {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        m_pDoc = new COrvelDocument1;
-        m_pDoc->Initialize(0, ORVEL_SPACEMODE_TRIM);
-    }
-    void TearDown() override {
-        m_pDoc->Release();
-        LeakCheckedTest::TearDown();
-    }
-
     CodePageScope m_codePage{kUtf8};
-    COrvelDocument1* m_pDoc = nullptr;
-    COrvelDocument1& Doc() { return *m_pDoc; }
 };
 
 TEST_F(ReadStringTest, NullReadsAsEmptyText) {
