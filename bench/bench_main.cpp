@@ -21,11 +21,16 @@ int main(int argc, char** argv) {
         ". %d timed run(s) per operation, median reported; time is %s; MB = 10^6 bytes of the corpus.\n\n",
         options.nReps,
         options.bWallClock ? "wall-clock time" : "the process's CPU time (user + system, all threads)");
+    int nProblems = 0;
     for (const std::string& strCorpus : options.corpora) {
-        RunCorpusRows(peers, strCorpus, options);
+        nProblems += RunCorpusRows(peers, strCorpus, options);
     }
     if (options.dHostileScale > 0 && (options.strOnly.empty() || options.strOnly == "OrvelTag")) {
-        RunHostileRows(options);
+        nProblems += RunHostileRows(options);
+    }
+    if (nProblems > 0) {
+        std::fprintf(stderr, "orveltag_bench: %d row(s) failed\n", nProblems);
+        return 1;
     }
     return 0;
 }

@@ -128,23 +128,32 @@ double Throughput(std::size_t nBytes, double dSeconds) {
     return dSeconds > 0 ? static_cast<double>(nBytes) / 1e6 / dSeconds : 0;
 }
 
-std::string Note(Operation eOperation, const Result& result, const Result* pOurs) {
+// What went wrong with a row, or empty.
+std::string Problem(Operation eOperation, const Result& result, const Result* pOurs) {
     if (!result.timing.bOk) {
         return "FAILED";
     }
     if (result.bMemoryRun && !result.memory.bOk) {
         return "memory child: " + result.memory.strFailure;
     }
+    if (eOperation == Operation::kWalk && pOurs != nullptr && pOurs != &result &&
+        (pOurs->walk.nElements != result.walk.nElements ||
+         pOurs->walk.nAttributes != result.walk.nAttributes)) {
+        return "counts differ from OrvelTag";
+    }
+    return "";
+}
+
+std::string Note(Operation eOperation, const Result& result, const Result* pOurs) {
+    const std::string strProblem = Problem(eOperation, result, pOurs);
+    if (!strProblem.empty() && eOperation != Operation::kWalk) {
+        return strProblem;
+    }
     switch (eOperation) {
         case Operation::kWalk: {
             std::string strNote = std::to_string(result.walk.nElements) + " elements, " +
                                   std::to_string(result.walk.nAttributes) + " attributes";
-            if (pOurs != nullptr && pOurs != &result &&
-                (pOurs->walk.nElements != result.walk.nElements ||
-                 pOurs->walk.nAttributes != result.walk.nAttributes)) {
-                strNote += " (OrvelTag differs)";
-            }
-            return strNote;
+            return strProblem.empty() ? strNote : strNote + " (" + strProblem + ")";
         }
         case Operation::kWriteString:
         case Operation::kWriteFile:
@@ -155,12 +164,12 @@ std::string Note(Operation eOperation, const Result& result, const Result* pOurs
 }
 }  // namespace
 
-void RunCorpusRows(std::vector<std::unique_ptr<Peer>>& peers, const std::string& strPath,
-                   const BenchOptions& options) {
+int RunCorpusRows(std::vector<std::unique_ptr<Peer>>& peers, const std::string& strPath,
+                  const BenchOptions& options) {
     std::string strText;
     if (!ReadWholeFile(strPath, strText)) {
         std::printf("## %s: cannot be read\n\n", strPath.c_str());
-        return;
+        return 1;
     }
     const std::size_t nSize = strText.size();
     const char* pszBase = std::strrchr(strPath.c_str(), '/');
@@ -202,6 +211,7 @@ void RunCorpusRows(std::vector<std::unique_ptr<Peer>>& peers, const std::string&
     table.AddRow({"memchr (limit)", "libc", FormatNumber(dMemchr), "", "", "", "one pass over every byte"});
     table.AddRow({"memcpy (limit)", "libc", FormatNumber(Throughput(nSize, memcpyTiming.dSeconds)), "", "",
                   "", "one copy of every byte"});
+    int nProblems = 0;
     for (std::size_t o = 0; o < options.operations.size(); ++o) {
         double dFastestPeer = 0;
         for (std::size_t p = 1; p < peers.size(); ++p) {
@@ -215,6 +225,8 @@ void RunCorpusRows(std::vector<std::unique_ptr<Peer>>& peers, const std::string&
             if (!result.bRun) {
                 continue;
             }
+            const Result* pOurs = results[0][o].bRun ? &results[0][o] : nullptr;
+            nProblems += Problem(options.operations[o], result, pOurs).empty() ? 0 : 1;
             const double dRate = Throughput(nSize, result.timing.dSeconds);
             const bool bOk = result.timing.bOk;
             const long long nPeak = result.bMemoryRun && result.memory.bOk ? result.memory.nPeakBytes : -1;
@@ -223,7 +235,7 @@ void RunCorpusRows(std::vector<std::unique_ptr<Peer>>& peers, const std::string&
                  FormatMegabytes(nPeak),
                  nPeak < 0 ? "-" : FormatRatio(static_cast<double>(nPeak) / static_cast<double>(nSize)),
                  bOk && dFastestPeer > 0 ? FormatRatio(dRate / dFastestPeer) : "-",
-                 Note(options.operations[o], result, results[0][o].bRun ? &results[0][o] : nullptr)});
+                 Note(options.operations[o], result, pOurs)});
         }
     }
     table.Print();
@@ -243,4 +255,5 @@ void RunCorpusRows(std::vector<std::unique_ptr<Peer>>& peers, const std::string&
         }
         distance.Print();
     }
+    return nProblems;
 }

@@ -29,13 +29,14 @@ std::string Ratio(double dSmall, double dLarge, bool bOk) {
 }
 }  // namespace
 
-void RunHostileRows(const BenchOptions& options) {
+int RunHostileRows(const BenchOptions& options) {
     std::printf(
         "## Hostile inputs (OrvelTag; each run alone in a child, on a thread with an 8 MiB stack)\n\n");
     Table table({"Input", ">N", "Operation", ">ms at N", ">ms at 2N", ">time 2N/N", ">peak MB at N",
                  ">peak MB at 2N", ">peak 2N/N"});
     std::unique_ptr<Peer> pOurs = MakeOrvelTagPeer();
     const std::string strFile = options.strOutDir + "/hostile.xml";
+    int nProblems = 0;
     for (std::size_t c = 0; c < kHostileCaseCount; ++c) {
         const HostileCase& hostile = kHostileCases[c];
         const long nCount = static_cast<long>(static_cast<double>(hostile.nCount) * options.dHostileScale);
@@ -47,7 +48,7 @@ void RunHostileRows(const BenchOptions& options) {
             const std::string strText = hostile.pfnMake(nCount * (s + 1));
             if (!WriteWholeFile(strFile, strText)) {
                 std::printf("cannot write %s\n", strFile.c_str());
-                return;
+                return 1;
             }
             Peer& ours = *pOurs;
             auto readString = [&] { return ours.ReadString(strText.c_str(), strText.size()); };
@@ -70,6 +71,7 @@ void RunHostileRows(const BenchOptions& options) {
             const Measurement& small = measured[0][o];
             const Measurement& large = measured[1][o];
             const bool bBoth = small.bOk && large.bOk;
+            nProblems += (small.bOk ? 0 : 1) + (large.bOk ? 0 : 1);
             table.AddRow({hostile.pszName, std::to_string(nCount), OperationName(kHostileOperations[o]),
                           Milliseconds(small), Milliseconds(large),
                           Ratio(small.dSeconds, large.dSeconds, bBoth),
@@ -80,4 +82,5 @@ void RunHostileRows(const BenchOptions& options) {
         }
     }
     table.Print();
+    return nProblems;
 }
