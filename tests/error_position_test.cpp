@@ -79,7 +79,10 @@ TEST_P(ErrorPositionCase, FromStringAndFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Markup, ErrorPositionCase, ::testing::ValuesIn(kPositionCases));
+INSTANTIATE_TEST_SUITE_P(Markup, ErrorPositionCase, ::testing::ValuesIn(kPositionCases),
+                         [](const ::testing::TestParamInfo<PositionCase>& info) {
+                             return std::string(info.param.pszCode) + "_" + std::to_string(info.index);
+                         });
 
 class ErrorPositionTest : public DocumentFixture {
 protected:
