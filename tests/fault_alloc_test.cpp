@@ -255,15 +255,13 @@ TEST_F(FaultAllocTest, ReadStringReportsTheExceptionAndKeepsWhatWasRead) {
                                      EXPECT_EQ(Clean().strTreeMore, strTree);
                                      return;
                                  }
+                                 // No storage for the input's copy is reported like every other failure.
                                  EXPECT_EQ(0, attempt.nResult);
+                                 ExpectMemoryReport(scene.Doc());
                                  if (nNth == 1) {
-                                     // No storage for the chunk: a failure without a report.
-                                     EXPECT_FALSE(ReportOf(scene.Doc()).bHeld);
                                      EXPECT_EQ(Clean().strTree, strTree);
-                                 } else {
-                                     ExpectMemoryReport(scene.Doc());
-                                     ExpectTagsArePrefix(strTree, Clean().strTreeMore);
                                  }
+                                 ExpectTagsArePrefix(strTree, Clean().strTreeMore);
                              });
 }
 
@@ -289,21 +287,42 @@ TEST_F(FaultAllocTest, ReadFileReportsTheExceptionAndGivesTheFileBack) {
                 return;
             }
             EXPECT_FALSE(attempt.bRaised);
-            if (attempt.nResult == 1) {
-                // A clean run, or only the storage of the empty last chunk was missing: the input ended.
+            if (!attempt.bFailed) {
+                EXPECT_EQ(1, attempt.nResult);
                 EXPECT_FALSE(report.bHeld);
                 EXPECT_EQ(Clean().strTreeMore, strTree);
                 return;
             }
-            EXPECT_TRUE(attempt.bFailed);
+            // Every failure, the storage of a chunk included (even the last, empty one:
+            // the end of the file is not known before it is read), is the memory report.
             EXPECT_EQ(0, attempt.nResult);
-            if (report.bHeld) {
-                ExpectMemoryReport(scene.Doc());
-            } else {
-                EXPECT_EQ(Clean().strTree, strTree) << "no storage for the first chunk: nothing read";
-            }
+            ExpectMemoryReport(scene.Doc());
             ExpectTagsArePrefix(strTree, Clean().strTreeMore);
         });
+}
+
+// A document whose chunk storage runs out after the first chunk.
+class ChunkStorageRunsOut : public COrvelDocument1 {
+protected:
+    int ReadFileData(int nSize) override {
+        return ++m_nCalls == 1 ? COrvelDocument1::ReadFileData(nSize) : -1;
+    }
+
+private:
+    int m_nCalls = 0;
+};
+
+TEST_F(FaultAllocTest, ReadFileWithoutStorageForALaterChunkIsNoSuccess) {
+    // The first chunk ends right after a whole top-level tag: ending the input
+    // there would read half the file and call it a success.
+    std::string strMarkup(COrvelDocument1::READ_CHUNK_SIZE - 4, ' ');
+    strMarkup += "<a/><b/>";
+    TempDir dir;
+    const std::string strPath = dir.Write("two-chunks.xml", strMarkup);
+    ChunkStorageRunsOut doc;
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    EXPECT_EQ(0, doc.ReadFile(strPath.c_str()));
+    ExpectMemoryReport(doc);
 }
 
 TEST_F(FaultAllocTest, WriteStringPassesTheExceptionAndKeepsWhatWasAppended) {
