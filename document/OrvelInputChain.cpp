@@ -88,7 +88,7 @@ void COrvelDocument1::MoveNextChar() {
         return;
     }
     m_pCur = nullptr;
-    if (m_pFile != nullptr && ReadFileData(READ_CHUNK_SIZE) > 0 && nIndex < m_arrBuf.GetSize() &&
+    if (m_pFile != nullptr && ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
         m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
         m_pCur = m_arrBuf[nIndex].pData;
     }

@@ -22,12 +22,13 @@ int COrvelDocument1::ReadString(const char* pszString) {
         if (nLength > static_cast<std::size_t>(INT_MAX - 1)) {
             OrvelThrowMemoryException();
         }
-        if (AddData(pszText, static_cast<int>(nLength))) {
-            m_nBufIndex = 0;
-            m_nBufPos = 0;
-            m_pCur = m_arrBuf[0].pData;
-            nResult = ParseTopLevel();
+        if (!AddData(pszText, static_cast<int>(nLength))) {
+            OrvelThrowMemoryException();  // no storage for the copy: reported like any other memory failure
         }
+        m_nBufIndex = 0;
+        m_nBufPos = 0;
+        m_pCur = m_arrBuf[0].pData;
+        nResult = ParseTopLevel();
     } catch (CMemoryException* e) {
         ReportException(__LINE__, e);
         nResult = 0;
@@ -71,8 +72,19 @@ int COrvelDocument1::ReadFile(const char* pszFileName) {
     return nResult;
 }
 
+int COrvelDocument1::ReadNextChunk() {
+    // Without storage for a chunk the read cannot go on. Ending the input there
+    // would cut the tree short or blame the markup: it is the memory exception,
+    // which ReadFile reports.
+    const int nRead = ReadFileData(READ_CHUNK_SIZE);
+    if (nRead < 0) {
+        OrvelThrowMemoryException();
+    }
+    return nRead;
+}
+
 int COrvelDocument1::FileParse() {
-    if (ReadFileData(READ_CHUNK_SIZE) <= 0 || m_arrBuf.GetSize() == 0) {
+    if (ReadNextChunk() == 0 || m_arrBuf.GetSize() == 0) {
         return 0;  // an empty file: no report of its own
     }
     m_nBufIndex = 0;

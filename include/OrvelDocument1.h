@@ -138,6 +138,7 @@ private:
     // Reading.
     int CheckReady();
     int ParseTopLevel();
+    int ReadNextChunk();
     int ParseChild(COrvelTagPosition pos);
     int TakeDoubleByte(CString& strText);
     int ScanElementHead(CString& strHead, int& bEmptyTag);
