@@ -4,6 +4,7 @@
 // given back after every read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -240,6 +241,33 @@ TEST_F(ReadFileTest, FileOfExactlyOneChunk) {
     ReadOutcome fromFile = ReadFileOutcome(strPath, COrvelDocument1::READ_CHUNK_SIZE);
     EXPECT_EQ(fromFile.nResult, 1) << fromFile.strReport;
     EXPECT_TRUE(fromFile.strTree == fromString.strTree) << "the trees differ";
+}
+
+// Counts the library's live blocks each time a chunk is read.
+class ChunkProbe : public ChunkedDocument {
+public:
+    using ChunkedDocument::ChunkedDocument;
+    long nMostLive = 0;
+
+protected:
+    int ReadFileData(int nSize) override {
+        const int nRead = ChunkedDocument::ReadFileData(nSize);
+        nMostLive = std::max(nMostLive, OrvelFaultLiveBlocks());
+        return nRead;
+    }
+};
+
+TEST_F(ReadFileTest, ChunksBehindFinishedTagsAreReleased) {
+    // 2,500 chunks of 1,000 bytes inside one root element: were the chunks behind
+    // the finished child tags kept, every one of them would still be held at the end.
+    CodePageScope codePage(ORVEL_CP_SHIFT_JIS);
+    std::string strPath = m_dir.Write("long.tag", CrossingText(2500000, {}));
+    ChunkProbe doc(1000);
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    const long nBefore = OrvelFaultLiveBlocks();
+    ASSERT_EQ(doc.ReadFile(strPath.c_str()), 1);
+    // A few chunks and the tree's own blocks (records, text pool, lists) at most.
+    EXPECT_LT(doc.nMostLive - nBefore, 50);
 }
 
 }  // namespace
