@@ -149,7 +149,7 @@ private:
 
     // Writing.
     void AppendAttrList(COrvelTagPosition pos, CString& strOut);
-    void AppendElementValue(const CString& strName, CString& strValue, CString& strOut);
+    void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, CString& strOut);
     int WriteFileChild(COrvelTagPosition pos);
     int WriteStringChild(COrvelTagPosition pos, CString& strOut);
     int CloseOutput();

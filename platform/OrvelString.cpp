@@ -110,17 +110,17 @@ CString& CString::AppendGrowing(const char* pData, int nLength) {
 }
 
 CString& CString::AppendSpaces(int nWidth) {
-    if (nWidth <= 0) {
-        return *this;
+    if (nWidth > 0) {
+        std::memset(Extend(nWidth), ' ', static_cast<std::size_t>(nWidth));
     }
-    if (nWidth > INT_MAX - 1 - m_nLength) {
+    return *this;
+}
+
+void CString::ReserveMore(int nCount) {
+    if (nCount > INT_MAX - 1 - m_nLength) {
         OrvelThrowMemoryException();
     }
-    Reserve(m_nLength + nWidth);
-    std::memset(m_pData + m_nLength, ' ', static_cast<std::size_t>(nWidth));
-    m_nLength += nWidth;
-    m_pData[m_nLength] = 0;
-    return *this;
+    Reserve(m_nLength + nCount);
 }
 
 void CString::Truncate(int nLength) {

@@ -58,6 +58,17 @@ public:
     }
     // Appends nWidth spaces: a field of spaces, as "%*s" formats the empty text.
     CString& AppendSpaces(int nWidth);
+    // Lengthens the string by nCount bytes and returns where they start; the
+    // caller fills them. Appends several pieces with one room check.
+    char* Extend(int nCount) {
+        if (nCount > m_nCapacity - m_nLength) {
+            ReserveMore(nCount);
+        }
+        char* p = m_pData + m_nLength;
+        m_nLength += nCount;
+        m_pData[m_nLength] = 0;
+        return p;
+    }
 
     int GetLength() const { return m_nLength; }
     bool IsEmpty() const { return m_nLength == 0; }
@@ -114,6 +125,7 @@ private:
     CString& AssignPart(const char* psz);
     static int CheckedLength(const char* psz);
     CString& AppendGrowing(const char* pData, int nLength);
+    void ReserveMore(int nCount);
 
     char* m_pData;
     int m_nLength;

@@ -183,14 +183,6 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     return COrvelTagPosition(n);
 }
 
-COrvelTagPosition COrvelTagData1::GetTagPosition(COrvelTagPosition posParent, int nIndex) {
-    stTagData* pParent = GetTagData(posParent);
-    if (pParent == nullptr || nIndex < 0 || nIndex >= pParent->nChildCount) {
-        return COrvelTagPosition();
-    }
-    return COrvelTagPosition(static_cast<int>(pParent->pChildArray[nIndex]));
-}
-
 COrvelTagPosition COrvelTagData1::GetTagPosition(COrvelTagPosition posParent, const char* pszName,
                                                  int nIndex) {
     stTagData* pParent = GetTagData(posParent);
@@ -206,13 +198,10 @@ COrvelTagPosition COrvelTagData1::GetTagPosition(COrvelTagPosition posParent, co
     return COrvelTagPosition();
 }
 
-int COrvelTagData1::GetTagCount(COrvelTagPosition posParent, const char* pszName) {
+int COrvelTagData1::CountNamedChildren(COrvelTagPosition posParent, const char* pszName) {
     stTagData* pParent = GetTagData(posParent);
     if (pParent == nullptr) {
         return 0;
-    }
-    if (pszName == nullptr) {
-        return pParent->nChildCount;
     }
     int nCount = 0;
     for (int i = 0; i < pParent->nChildCount; ++i) {
@@ -255,15 +244,6 @@ int COrvelTagData1::GetNameAndValue(COrvelTagPosition pos, CString& strName, CSt
     return pData == nullptr ? 0 : 1;
 }
 
-int COrvelTagData1::GetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE& eMode) {
-    stTagData* pData = GetTagData(pos);
-    if (pData == nullptr) {
-        return 0;
-    }
-    eMode = pData->eTagMode;
-    return 1;
-}
-
 int COrvelTagData1::SetName(COrvelTagPosition pos, const char* pszName) {
     stTagData* pData = GetTagData(pos);
     if (pData == nullptr) {
@@ -289,11 +269,6 @@ int COrvelTagData1::SetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE eMode) {
     }
     pData->eTagMode = eMode;
     return 1;
-}
-
-int COrvelTagData1::GetAttrCount(COrvelTagPosition pos) {
-    stTagData* pData = GetTagData(pos);
-    return pData == nullptr ? 0 : pData->nAttrCount;
 }
 
 int COrvelTagData1::GetAttr(COrvelTagPosition pos, int nIndex, CString& strName, CString& strValue) {

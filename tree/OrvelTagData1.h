@@ -30,9 +30,21 @@ public:
 
     COrvelTagPosition AddTag(COrvelTagPosition posParent, const char* pszName, const char* pszValue,
                              ORVEL_TAGMODE eMode);
-    COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, int nIndex);
+    COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, int nIndex) const {
+        const stTagData* pParent = GetTagData(posParent);
+        if (pParent == nullptr || nIndex < 0 || nIndex >= pParent->nChildCount) {
+            return COrvelTagPosition();
+        }
+        return COrvelTagPosition(static_cast<int>(pParent->pChildArray[nIndex]));
+    }
     COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, const char* pszName, int nIndex);
-    int GetTagCount(COrvelTagPosition posParent, const char* pszName);
+    int GetTagCount(COrvelTagPosition posParent, const char* pszName) {
+        if (pszName != nullptr) {
+            return CountNamedChildren(posParent, pszName);
+        }
+        const stTagData* pParent = GetTagData(posParent);
+        return pParent == nullptr ? 0 : pParent->nChildCount;
+    }
     int IsTagExist(COrvelTagPosition posParent, const char* pszName, int nIndex);
     int DeleteTag(COrvelTagPosition posParent, int nIndex);
     int DeleteTag(COrvelTagPosition posParent, const char* pszName, int nIndex);
@@ -40,16 +52,51 @@ public:
     int GetName(COrvelTagPosition pos, CString& strName);
     int GetValue(COrvelTagPosition pos, CString& strValue);
     int GetNameAndValue(COrvelTagPosition pos, CString& strName, CString& strValue);
-    int GetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE& eMode);
+    int GetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE& eMode) const {
+        const stTagData* pData = GetTagData(pos);
+        if (pData == nullptr) {
+            return 0;
+        }
+        eMode = pData->eTagMode;
+        return 1;
+    }
     int SetName(COrvelTagPosition pos, const char* pszName);
     int SetValue(COrvelTagPosition pos, const char* pszValue);
     int SetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE eMode);
 
-    int GetAttrCount(COrvelTagPosition pos);
+    int GetAttrCount(COrvelTagPosition pos) {
+        stTagData* pData = GetTagData(pos);
+        return pData == nullptr ? 0 : pData->nAttrCount;
+    }
     int GetAttr(COrvelTagPosition pos, int nIndex, CString& strName, CString& strValue);
     int GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue);
     int IsAttrExist(COrvelTagPosition pos, const char* pszName);
     int SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
+
+    // The stored texts themselves, without a copy: pointers into the pool (null
+    // for no text) that stay valid as long as the store. For the writer, which
+    // appends most texts as they are. 0, with nothing set, for a missing tag or
+    // attribute.
+    int GetTagTexts(COrvelTagPosition pos, ORVEL_TAGMODE& eMode, const char*& pszName,
+                    const char*& pszValue) const {
+        const stTagData* pData = GetTagData(pos);
+        if (pData == nullptr) {
+            return 0;
+        }
+        eMode = pData->eTagMode;
+        pszName = pData->pszName;
+        pszValue = pData->pszValue;
+        return 1;
+    }
+    int GetAttrTexts(COrvelTagPosition pos, int nIndex, const char*& pszName, const char*& pszValue) const {
+        const stTagData* pData = GetTagData(pos);
+        if (pData == nullptr || nIndex < 0 || nIndex >= pData->nAttrCount) {
+            return 0;
+        }
+        pszName = pData->pAttrArray[nIndex].pszName;
+        pszValue = pData->pAttrArray[nIndex].pszValue;
+        return 1;
+    }
 
     enum { TAG_BLOCK_SIZE = 10000, STR_BLOCK_SIZE = 1000000 };
 
@@ -79,6 +126,7 @@ private:
         return static_cast<stTagData*>(m_arrTagBlock[nBlock]) + pos.m_nIndex % TAG_BLOCK_SIZE;
     }
     int CompareName(const char* pszStored, const char* pszQuery) const;
+    int CountNamedChildren(COrvelTagPosition posParent, const char* pszName);
     const char* AllocString(const char* pszText);
     int GetNoCase() const { return m_bNoCase; }
     void* AllocList(std::size_t nSize);

@@ -1,63 +1,121 @@
 // The markup serializer: one tag with everything below it, as lines of a file
-// (indented, one tag a line) or appended to a string (one line).
+// (indented, one tag a line) or appended to a string (one line). Names are
+// copied straight from the tag store; values and attribute values are encoded
+// in copies, so the stored texts never change. The pieces between two calls of
+// a protected step are appended in one go.
+#include <climits>
+#include <cstring>
+
 #include "OrvelDocument1.h"
+#include "OrvelExceptions.h"
 #include "OrvelMessages.h"
 #include "OrvelStack.h"
 #include "OrvelTagData1.h"
 
 namespace {
 const int INDENT_WIDTH = 4;
+
+// A text of the tag store as the writer appends it: no text reads as empty.
+struct StoredText {
+    explicit StoredText(const char* psz) : pszText(psz == nullptr ? "" : psz) {
+        const std::size_t n = std::strlen(pszText);
+        if (n > static_cast<std::size_t>(INT_MAX - 1)) {
+            OrvelThrowMemoryException();  // longer than any string can hold
+        }
+        nLength = static_cast<int>(n);
+    }
+    const char* pszText;
+    int nLength;
+};
+
+// Room for nCount more bytes at the end of strOut; where they start.
+char* ExtendBy(CString& strOut, long long nCount) {
+    if (nCount > INT_MAX - 1) {
+        OrvelThrowMemoryException();
+    }
+    return strOut.Extend(static_cast<int>(nCount));
+}
+
+char* Put(char* p, const char* pData, int nLength) {
+    std::memcpy(p, pData, static_cast<std::size_t>(nLength));
+    return p + nLength;
+}
+
+template <int N>
+char* Put(char* p, const char (&szPiece)[N]) {
+    return Put(p, szPiece, N - 1);
+}
+
+// Appends szBefore, the text and szAfter, markup pieces around a text.
+template <int B, int A>
+void AppendAround(CString& strOut, const char (&szBefore)[B], const char* pText, int nText,
+                  const char (&szAfter)[A]) {
+    char* p = ExtendBy(strOut, static_cast<long long>(B - 1) + nText + (A - 1));
+    p = Put(p, szBefore);
+    p = Put(p, pText, nText);
+    Put(p, szAfter);
+}
+
+// Appends « name="value"».
+void AppendAttr(CString& strOut, const StoredText& name, const CString& strValue) {
+    const int nValue = strValue.GetLength();
+    char* p = ExtendBy(strOut, static_cast<long long>(name.nLength) + nValue + 4);
+    p = Put(p, " ");
+    p = Put(p, name.pszText, name.nLength);
+    p = Put(p, "=\"");
+    p = Put(p, strValue.GetString(), nValue);
+    Put(p, "\"");
+}
 }  // namespace
 
 void COrvelDocument1::AppendAttrList(COrvelTagPosition pos, CString& strOut) {
-    CString strName;
     CString strValue;
     for (int i = 0; i < m_pTagData->GetAttrCount(pos); ++i) {
-        m_pTagData->GetAttr(pos, i, strName, strValue);
+        const char* pszName = nullptr;
+        const char* pszValue = nullptr;
+        m_pTagData->GetAttrTexts(pos, i, pszName, pszValue);
+        const StoredText name(pszName);
+        const StoredText value(pszValue);
+        strValue.Empty();
+        strValue.Append(value.pszText, value.nLength);
         ReplacePredefinedEntities(strValue, 0);
-        strOut += ' ';
-        strOut += strName;
-        strOut.Append("=\"", 2);
-        strOut += strValue;
-        strOut += '"';
+        AppendAttr(strOut, name, strValue);
     }
 }
 
-void COrvelDocument1::AppendElementValue(const CString& strName, CString& strValue, CString& strOut) {
-    // strValue is the serializer's own copy of the stored value: trimmed and encoded in place.
-    VornBpTrimBoth(strValue);
+void COrvelDocument1::AppendElementValue(const char* pszName, int nNameLength, const char* pszValue,
+                                         CString& strOut) {
+    CString strValue = VornBpTrimString(pszValue, VORNBP_TRIM_BOTH);
     ReplacePredefinedEntities(strValue, 0);
-    strOut += '>';
-    strOut += strValue;
-    strOut.Append("</", 2);
-    strOut += strName;
-    strOut += '>';
+    const int nValue = strValue.GetLength();
+    char* p = ExtendBy(strOut, static_cast<long long>(nValue) + nNameLength + 4);
+    p = Put(p, ">");
+    p = Put(p, strValue.GetString(), nValue);
+    p = Put(p, "</");
+    p = Put(p, pszName, nNameLength);
+    Put(p, ">");
 }
 
 int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
-    CString strName;
-    CString strValue;
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    m_pTagData->GetNameAndValue(pos, strName, strValue);
-    m_pTagData->GetTagMode(pos, eMode);
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    m_pTagData->GetTagTexts(pos, eMode, pszName, pszValue);
+    const StoredText name(pszName);
     CString& strLine = m_strLine;
     strLine.Empty();
     strLine.AppendSpaces(INDENT_WIDTH * m_nIndent);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
-            strLine.Append("<!--", 4);
-            strLine += strName;
-            strLine.Append("-->", 3);
+            AppendAround(strLine, "<!--", name.pszText, name.nLength, "-->");
             break;
         case ORVEL_TAGMODE_CONTROL:
-            strLine.Append("<?", 2);
-            strLine += strName;
+            AppendAround(strLine, "<?", name.pszText, name.nLength, "");
             AppendAttrList(pos, strLine);
             strLine.Append("?>", 2);
             break;
         case ORVEL_TAGMODE_NORMAL: {
-            strLine += '<';
-            strLine += strName;
+            AppendAround(strLine, "<", name.pszText, name.nLength, "");
             AppendAttrList(pos, strLine);
             const int nChildren = m_pTagData->GetTagCount(pos, nullptr);
             if (nChildren > 0) {
@@ -75,13 +133,11 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
                 --m_nIndent;
                 strLine.Empty();
                 strLine.AppendSpaces(INDENT_WIDTH * m_nIndent);
-                strLine.Append("</", 2);
-                strLine += strName;
-                strLine += '>';
-            } else if (strValue.IsEmpty()) {
+                AppendAround(strLine, "</", name.pszText, name.nLength, ">");
+            } else if (pszValue == nullptr || *pszValue == 0) {
                 strLine.Append("/>", 2);
             } else {
-                AppendElementValue(strName, strValue, strLine);
+                AppendElementValue(name.pszText, name.nLength, pszValue, strLine);
             }
             break;
         }
@@ -101,26 +157,22 @@ int COrvelDocument1::WriteFileChild(COrvelTagPosition pos) {
 }
 
 int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
-    CString strName;
-    CString strValue;
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    m_pTagData->GetNameAndValue(pos, strName, strValue);
-    m_pTagData->GetTagMode(pos, eMode);
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    m_pTagData->GetTagTexts(pos, eMode, pszName, pszValue);
+    const StoredText name(pszName);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
-            strOut.Append("<!--", 4);
-            strOut += strName;
-            strOut.Append("-->", 3);
+            AppendAround(strOut, "<!--", name.pszText, name.nLength, "-->");
             return 1;
         case ORVEL_TAGMODE_CONTROL:
-            strOut.Append("<?", 2);
-            strOut += strName;
+            AppendAround(strOut, "<?", name.pszText, name.nLength, "");
             AppendAttrList(pos, strOut);
             strOut.Append("?>", 2);
             return 1;
         case ORVEL_TAGMODE_NORMAL: {
-            strOut += '<';
-            strOut += strName;
+            AppendAround(strOut, "<", name.pszText, name.nLength, "");
             AppendAttrList(pos, strOut);
             const int nChildren = m_pTagData->GetTagCount(pos, nullptr);
             if (nChildren > 0) {
@@ -130,13 +182,11 @@ int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
                         return 0;
                     }
                 }
-                strOut.Append("</", 2);
-                strOut += strName;
-                strOut += '>';
-            } else if (strValue.IsEmpty()) {
+                AppendAround(strOut, "</", name.pszText, name.nLength, ">");
+            } else if (pszValue == nullptr || *pszValue == 0) {
                 strOut.Append("/>", 2);
             } else {
-                AppendElementValue(strName, strValue, strOut);
+                AppendElementValue(name.pszText, name.nLength, pszValue, strOut);
             }
             return 1;
         }
