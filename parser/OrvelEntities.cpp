@@ -4,6 +4,10 @@
 // for a later one, so one pass from the left gives the same text.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "OrvelDocument1.h"
 
 namespace {
@@ -48,43 +52,66 @@ void Decode(CString& strText) {
     strText.ReleaseBuffer(static_cast<int>(pWrite - s));
 }
 
-// For each byte, 1 + the row of its entity, or 0.
+// For each byte, 1 + the row of its entity, or 0; and the bytes its entity adds.
 struct EncodeTable {
     unsigned char aRow[256];
-    EncodeTable() : aRow() {
+    unsigned char aGrowth[256];
+    EncodeTable() : aRow(), aGrowth() {
         for (int i = 0; i < 5; ++i) {
-            aRow[static_cast<unsigned char>(kEntities[i].ch)] = static_cast<unsigned char>(i + 1);
+            const unsigned char c = static_cast<unsigned char>(kEntities[i].ch);
+            aRow[c] = static_cast<unsigned char>(i + 1);
+            aGrowth[c] = static_cast<unsigned char>(kEntities[i].nLength - 1);
         }
     }
 };
 const EncodeTable g_encode;
 
-void Encode(CString& strText) {
+// The first byte from s on, before pEnd, that has an entity; pEnd when none.
+// Most values hold none: sixteen bytes are looked at at once where the
+// processor allows.
+const char* FindEncoded(const char* s, const char* pEnd) {
+#if defined(__SSE2__)
+    while (pEnd - s >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (nMask != 0) {
+            return s + __builtin_ctz(nMask);
+        }
+        s += 16;
+    }
+#endif
     const unsigned char* aRow = g_encode.aRow;
+    while (pEnd - s >= 4 &&
+           !(aRow[static_cast<unsigned char>(s[0])] | aRow[static_cast<unsigned char>(s[1])] |
+             aRow[static_cast<unsigned char>(s[2])] | aRow[static_cast<unsigned char>(s[3])])) {
+        s += 4;
+    }
+    while (s < pEnd && aRow[static_cast<unsigned char>(*s)] == 0) {
+        ++s;
+    }
+    return s;
+}
+
+// Encodes the text from byte nFirst on, the first that has an entity.
+__attribute__((noinline)) void EncodeFrom(CString& strText, int nFirst) {
     const char* s = strText;
     const int n = strText.GetLength();
-    int i = 0;
-    while (i + 4 <= n &&
-           !(aRow[static_cast<unsigned char>(s[i])] | aRow[static_cast<unsigned char>(s[i + 1])] |
-             aRow[static_cast<unsigned char>(s[i + 2])] | aRow[static_cast<unsigned char>(s[i + 3])])) {
-        i += 4;  // most values hold none of the five characters
-    }
     int nGrowth = 0;
-    for (; i < n; ++i) {
-        unsigned nRow = aRow[static_cast<unsigned char>(s[i])];
-        if (nRow != 0) {
-            nGrowth += kEntities[nRow - 1].nLength - 1;
-        }
+    for (int i = nFirst; i < n; ++i) {
+        nGrowth += g_encode.aGrowth[static_cast<unsigned char>(s[i])];
     }
-    if (nGrowth == 0) {
-        return;
-    }
-    // Encoding only lengthens the text: it is rewritten in place, back to front.
+    // Encoding only lengthens the text: it is rewritten in place, back to front,
+    // down to the first byte that changes.
     char* pBuffer = strText.GetBuffer(n + nGrowth);
     char* pWrite = pBuffer + n + nGrowth;
-    for (const char* pRead = pBuffer + n; pRead > pBuffer;) {
+    for (const char* pRead = pBuffer + n; pRead > pBuffer + nFirst;) {
         char ch = *--pRead;
-        unsigned nRow = aRow[static_cast<unsigned char>(ch)];
+        unsigned nRow = g_encode.aRow[static_cast<unsigned char>(ch)];
         if (nRow == 0) {
             *--pWrite = ch;
         } else {
@@ -94,6 +121,15 @@ void Encode(CString& strText) {
         }
     }
     strText.ReleaseBuffer(n + nGrowth);
+}
+
+void Encode(CString& strText) {
+    const char* s = strText;
+    const int n = strText.GetLength();
+    const int nFirst = static_cast<int>(FindEncoded(s, s + n) - s);
+    if (nFirst < n) {
+        EncodeFrom(strText, nFirst);
+    }
 }
 }  // namespace
 

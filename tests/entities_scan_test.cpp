@@ -1,0 +1,66 @@
+// Entity conversion on texts long enough for the scans that look at many bytes
+// at once: one character to convert at every place of the text, so that each
+// falls in a block of its own, at a block's edge or in the bytes after the last
+// whole block.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LeakCheckedTest.h"
+#include "OrvelDocument1.h"
+
+namespace {
+
+class EntityDocument : public COrvelDocument1 {
+public:
+    std::string Convert(const std::string& strText, int nDirection) {
+        CString str(strText.data(), static_cast<int>(strText.size()));
+        EXPECT_EQ(ReplacePredefinedEntities(str, nDirection), 1);
+        return std::string(str.GetString(), static_cast<std::size_t>(str.GetLength()));
+    }
+};
+
+struct EntityRow {
+    char ch;
+    const char* pszEntity;
+};
+const EntityRow kRows[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\'', "&apos;"}, {'"', "&quot;"}};
+
+// Plain bytes around the character: ASCII, and high bytes (lead bytes among them).
+const char* const kFillers[] = {"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMN",
+                                "\x82\xa0\x93\xfa\x96\x7b\x8c\xea\xb1\xb2\x81\x40\xe0\xff\x80\x7f"
+                                "\x82\xa0\x93\xfa\x96\x7b\x8c\xea\xb1\xb2\x81\x40\xe0\xff\x80\x7f"
+                                "\x82\xa0\x93\xfa\x96\x7b\x8c\xea\xb1\xb2\x81\x40\xe0\xff\x80\x7f"};
+
+class EntitiesScanTest : public LeakCheckedTest {
+protected:
+    EntityDocument m_doc;
+};
+
+TEST_F(EntitiesScanTest, EachCharacterAtEachPlaceOfALongText) {
+    for (const char* pszFiller : kFillers) {
+        const std::string strFiller(pszFiller);
+        for (std::size_t nLength : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
+            const std::string strPlain = strFiller.substr(0, nLength);
+            ASSERT_EQ(m_doc.Convert(strPlain, 0), strPlain);
+            for (const EntityRow& row : kRows) {
+                for (std::size_t nAt = 0; nAt < nLength; ++nAt) {
+                    std::string strText = strPlain;
+                    strText[nAt] = row.ch;
+                    std::string strEncoded = strPlain;
+                    strEncoded.replace(nAt, 1, row.pszEntity);
+                    ASSERT_EQ(m_doc.Convert(strText, 0), strEncoded) << nLength << " " << nAt;
+                    ASSERT_EQ(m_doc.Convert(strEncoded, 1), strText) << nLength << " " << nAt;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EntitiesScanTest, CharactersOnlyAfterALongPlainStart) {
+    const std::string strStart(40, 'v');
+    EXPECT_EQ(m_doc.Convert(strStart + "<&>", 0), strStart + "&lt;&amp;&gt;");
+    EXPECT_EQ(m_doc.Convert(strStart + "'\"" + strStart, 0), strStart + "&apos;&quot;" + strStart);
+}
+
+}  // namespace
