@@ -20,6 +20,7 @@ COrvelDocument1::COrvelDocument1()
       m_nInputSize(0),
       m_nHeadStart(0),
       m_nDepth(0),
+      m_nWriteDepth(0),
       m_nErrorSerial(0),
       m_nErrorOffset(0),
       m_nErrorLine(0),

@@ -183,6 +183,7 @@ private:
     long long m_nInputSize;        // bytes appended by the current read
     long long m_nHeadStart;        // offset of the head text being split
     int m_nDepth;                  // nesting depth of the element being read
+    int m_nWriteDepth;             // nesting depth of the tag being written
     unsigned long m_nErrorSerial;  // the report that the position below belongs to
     long long m_nErrorOffset;
     int m_nErrorLine;

@@ -10,8 +10,6 @@
 namespace {
 // Elements nested deeper than this are refused with ECT240 before memory runs out.
 constexpr int kMaxNesting = 2000000;
-// The stack is looked at every so many levels; the levels between fit well in its reserve.
-constexpr int kStackCheckInterval = 32;
 }  // namespace
 
 int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
@@ -70,12 +68,8 @@ int COrvelDocument1::ParseChild(COrvelTagPosition pos) {
     }
     ++m_nDepth;
     int nResult = 0;
-    if (m_nDepth % kStackCheckInterval != 0) {
-        nResult = DataParse(pos);
-    } else {
-        auto parse = [&] { nResult = DataParse(pos); };
-        OrvelCallDeep(parse);
-    }
+    auto parse = [&] { nResult = DataParse(pos); };
+    OrvelCallNested(m_nDepth, parse);
     --m_nDepth;
     return nResult;
 }

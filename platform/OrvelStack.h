@@ -19,3 +19,16 @@ void OrvelCallDeep(F& f) {
     }
     OrvelRunOnFreshStack([](void* p) { (*static_cast<F*>(p))(); }, &f);
 }
+
+// OrvelCallDeep for the level nDepth of work that counts its nesting: the
+// stack is looked at every ORVEL_STACK_CHECK_INTERVAL levels only, since the
+// levels between fit well in the reserve (and looking costs more than a level).
+enum { ORVEL_STACK_CHECK_INTERVAL = 32 };
+template <class F>
+void OrvelCallNested(int nDepth, F& f) {
+    if (nDepth % ORVEL_STACK_CHECK_INTERVAL != 0) {
+        f();
+        return;
+    }
+    OrvelCallDeep(f);
+}

@@ -15,6 +15,18 @@
 namespace {
 const int INDENT_WIDTH = 4;
 
+// One level deeper while a child is written, also when an exception passes.
+class NestingLevel {
+public:
+    explicit NestingLevel(int& nDepth) : m_nDepth(nDepth) { ++m_nDepth; }
+    ~NestingLevel() { --m_nDepth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    int& m_nDepth;
+};
+
 // A text of the tag store as the writer appends it: no text reads as empty.
 struct StoredText {
     explicit StoredText(const char* psz) : pszText(psz == nullptr ? "" : psz) {
@@ -152,7 +164,8 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
 int COrvelDocument1::WriteFileChild(COrvelTagPosition pos) {
     int nResult = 0;
     auto write = [&] { nResult = WriteFileData(pos); };
-    OrvelCallDeep(write);
+    const NestingLevel level(m_nWriteDepth);
+    OrvelCallNested(m_nWriteDepth, write);
     return nResult;
 }
 
@@ -199,6 +212,7 @@ int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
 int COrvelDocument1::WriteStringChild(COrvelTagPosition pos, CString& strOut) {
     int nResult = 0;
     auto write = [&] { nResult = WriteStringData(pos, strOut); };
-    OrvelCallDeep(write);
+    const NestingLevel level(m_nWriteDepth);
+    OrvelCallNested(m_nWriteDepth, write);
     return nResult;
 }
