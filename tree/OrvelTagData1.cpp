@@ -90,33 +90,40 @@ const char* COrvelTagData1::AllocString(const char* pszText) {
     if (pszText == nullptr || *pszText == 0) {
         return nullptr;
     }
-    std::size_t nSize = std::strlen(pszText) + 1;
+    const std::size_t nSize = std::strlen(pszText) + 1;
     char* pCopy;
+    if (m_pStrBlock != nullptr && nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
+        pCopy = m_pStrBlock + m_nStrBlockUsed;
+        m_nStrBlockUsed += static_cast<int>(nSize);
+    } else {
+        pCopy = AllocStringSpace(nSize);
+    }
+    std::memcpy(pCopy, pszText, nSize);
+    return pCopy;
+}
+
+char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     if (nSize > STR_BLOCK_SIZE) {
-        pCopy = static_cast<char*>(OrvelAlloc(nSize));
+        char* pCopy = static_cast<char*>(OrvelAlloc(nSize));
         try {
             m_arrStrBlock.Add(pCopy);
         } catch (...) {
             OrvelFree(pCopy);
             throw;
         }
-    } else {
-        if (m_pStrBlock == nullptr || m_nStrBlockUsed + nSize > STR_BLOCK_SIZE) {
-            char* pBlock = static_cast<char*>(OrvelAlloc(STR_BLOCK_SIZE));
-            try {
-                m_arrStrBlock.Add(pBlock);
-            } catch (...) {
-                OrvelFree(pBlock);
-                throw;
-            }
-            m_pStrBlock = pBlock;
-            m_nStrBlockUsed = 0;
-        }
-        pCopy = m_pStrBlock + m_nStrBlockUsed;
-        m_nStrBlockUsed += static_cast<int>(nSize);
+        return pCopy;
     }
-    std::memcpy(pCopy, pszText, nSize);
-    return pCopy;
+    // The rest of the current block stays empty for good.
+    char* pBlock = static_cast<char*>(OrvelAlloc(STR_BLOCK_SIZE));
+    try {
+        m_arrStrBlock.Add(pBlock);
+    } catch (...) {
+        OrvelFree(pBlock);
+        throw;
+    }
+    m_pStrBlock = pBlock;
+    m_nStrBlockUsed = static_cast<int>(nSize);
+    return pBlock;
 }
 
 void* COrvelTagData1::AllocList(std::size_t nSize) {

@@ -128,6 +128,8 @@ private:
     int CompareName(const char* pszStored, const char* pszQuery) const;
     int CountNamedChildren(COrvelTagPosition posParent, const char* pszName);
     const char* AllocString(const char* pszText);
+    // Room for a text of nSize bytes that the current pool block cannot take.
+    char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
     void* AllocList(std::size_t nSize);
     template <class T>
