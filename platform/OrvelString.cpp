@@ -7,15 +7,6 @@
 #include "OrvelExceptions.h"
 #include "OrvelMemory.h"
 
-namespace {
-int CheckedSize(std::size_t n) {
-    if (n > static_cast<std::size_t>(INT_MAX - 1)) {
-        OrvelThrowMemoryException();
-    }
-    return static_cast<int>(n);
-}
-}  // namespace
-
 CString::CString(const char* psz) : CString() {
     if (psz != nullptr) {
         Append(psz, CheckedLength(psz));
@@ -30,10 +21,8 @@ CString::CString(const CString& src) : CString() {
     Append(src.m_pData, src.m_nLength);
 }
 
-CString::~CString() {
-    if (!IsLocal()) {
-        OrvelFree(m_pData);
-    }
+void CString::FreeHeap() noexcept {
+    OrvelFree(m_pData);
 }
 
 CString& CString::operator=(const CString& src) {
@@ -61,8 +50,8 @@ CString& CString::AssignPart(const char* psz) {
     return *this = static_cast<CString&&>(copy);
 }
 
-int CString::CheckedLength(const char* psz) {
-    return CheckedSize(std::strlen(psz));
+void CString::ThrowTooLong() {
+    OrvelThrowMemoryException();
 }
 
 void CString::Grow(int nNeeded) {

@@ -9,6 +9,8 @@
 
 class ORVEL_API CString {
     enum { kLocalCapacity = 31 };  // bytes held inside the object
+    // The longest text: INT_MAX - 1 bytes, so that its size with the terminating zero is an int.
+    static constexpr std::size_t kMaxLength = 0x7FFFFFFE;
 
 public:
     CString() noexcept : m_pData(m_szLocal), m_nLength(0), m_nCapacity(kLocalCapacity) { m_szLocal[0] = 0; }
@@ -16,7 +18,11 @@ public:
     CString(const char* pData, int nLength);
     CString(const CString& src);
     CString(CString&& src) noexcept : CString() { *this = static_cast<CString&&>(src); }
-    ~CString();
+    ~CString() {
+        if (!IsLocal()) {
+            FreeHeap();
+        }
+    }
 
     CString& operator=(const CString& src);
     CString& operator=(CString&& src) noexcept {
@@ -123,9 +129,18 @@ private:
     void Grow(int nNeeded);
     void TakeHeap(CString& src) noexcept;
     CString& AssignPart(const char* psz);
-    static int CheckedLength(const char* psz);
+    // The length of psz; raises the memory exception when no string can hold it.
+    static int CheckedLength(const char* psz) {
+        const std::size_t nLength = std::strlen(psz);
+        if (nLength > kMaxLength) {
+            ThrowTooLong();
+        }
+        return static_cast<int>(nLength);
+    }
+    [[noreturn]] static void ThrowTooLong();
     CString& AppendGrowing(const char* pData, int nLength);
     void ReserveMore(int nCount);
+    void FreeHeap() noexcept;
 
     char* m_pData;
     int m_nLength;
