@@ -66,17 +66,9 @@ int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
 int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode) {
     int n = m_nTagCount++;
     if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
-        // Records are cleared one by one as they are made: a small tree touches
-        // only the first pages of its block.
-        void* pBlock = OrvelAlloc(sizeof(stTagData) * TAG_BLOCK_SIZE);
-        try {
-            m_arrTagBlock.Add(pBlock);
-        } catch (...) {
-            OrvelFree(pBlock);
-            throw;
-        }
+        AddTagBlock();
     }
-    stTagData* pData = GetTagData(COrvelTagPosition(n));
+    stTagData* pData = static_cast<stTagData*>(m_arrTagBlock[n / TAG_BLOCK_SIZE]) + n % TAG_BLOCK_SIZE;
     *pData = stTagData();
     pData->eTagMode = eMode;
     pData->pszName = AllocString(pszName);
@@ -84,6 +76,18 @@ int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_
         pData->pszValue = AllocString(pszValue);
     }
     return n;
+}
+
+void COrvelTagData1::AddTagBlock() {
+    // Records are cleared one by one as they are made: a small tree touches
+    // only the first pages of its block.
+    void* pBlock = OrvelAlloc(sizeof(stTagData) * TAG_BLOCK_SIZE);
+    try {
+        m_arrTagBlock.Add(pBlock);
+    } catch (...) {
+        OrvelFree(pBlock);
+        throw;
+    }
 }
 
 const char* COrvelTagData1::AllocString(const char* pszText) {
@@ -128,7 +132,16 @@ char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
 
 void* COrvelTagData1::AllocList(std::size_t nSize) {
     nSize = (nSize + 7) & ~static_cast<std::size_t>(7);
-    if (nSize > kListBlockSize / 4) {
+    if (m_pListBlock == nullptr || nSize > kListBlockSize / 4 || nSize > kListBlockSize - m_nListBlockUsed) {
+        return AllocListSpace(nSize);
+    }
+    void* p = m_pListBlock + m_nListBlockUsed;
+    m_nListBlockUsed += nSize;
+    return p;
+}
+
+void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
+    if (nSize > kListBlockSize / 4) {  // a long list gets an allocation of its own
         void* p = OrvelAlloc(nSize);
         try {
             m_arrListBlock.Add(p);
@@ -138,20 +151,16 @@ void* COrvelTagData1::AllocList(std::size_t nSize) {
         }
         return p;
     }
-    if (m_pListBlock == nullptr || m_nListBlockUsed + nSize > kListBlockSize) {
-        char* pBlock = static_cast<char*>(OrvelAlloc(kListBlockSize));
-        try {
-            m_arrListBlock.Add(pBlock);
-        } catch (...) {
-            OrvelFree(pBlock);
-            throw;
-        }
-        m_pListBlock = pBlock;
-        m_nListBlockUsed = 0;
+    char* pBlock = static_cast<char*>(OrvelAlloc(kListBlockSize));
+    try {
+        m_arrListBlock.Add(pBlock);
+    } catch (...) {
+        OrvelFree(pBlock);
+        throw;
     }
-    void* p = m_pListBlock + m_nListBlockUsed;
-    m_nListBlockUsed += nSize;
-    return p;
+    m_pListBlock = pBlock;
+    m_nListBlockUsed = nSize;
+    return pBlock;
 }
 
 template <class T>
@@ -177,12 +186,12 @@ int COrvelTagData1::CompareName(const char* pszStored, const char* pszQuery) con
 
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pszName,
                                          const char* pszValue, ORVEL_TAGMODE eMode) {
-    if (GetTagData(posParent) == nullptr) {
+    // The parent's record does not move when records are added.
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr) {
         return COrvelTagPosition();
     }
     int n = NewTagData(pszName, pszValue, eMode);
-    // The parent's record does not move when records are added.
-    stTagData* pParent = GetTagData(posParent);
     if (pParent->nChildCount == pParent->nChildCapacity) {
         pParent->pChildArray = GrowList(pParent->pChildArray, pParent->nChildCount, pParent->nChildCapacity);
     }
@@ -291,15 +300,19 @@ int COrvelTagData1::GetAttr(COrvelTagPosition pos, int nIndex, CString& strName,
 }
 
 int COrvelTagData1::FindAttr(stTagData* pData, const char* pszName) {
-    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
-    if (pIndex == nullptr || pszName == nullptr) {
-        for (int i = 0; i < pData->nAttrCount; ++i) {
-            if (CompareName(pData->pAttrArray[i].pszName, pszName) == 0) {
-                return i;
-            }
-        }
-        return -1;
+    if (pData->pAttrIndex != nullptr && pszName != nullptr) {
+        return FindIndexedAttr(pData, pszName);
     }
+    for (int i = 0; i < pData->nAttrCount; ++i) {
+        if (CompareName(pData->pAttrArray[i].pszName, pszName) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int COrvelTagData1::FindIndexedAttr(stTagData* pData, const char* pszName) {
+    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
     for (unsigned h = HashName(pszName, m_bNoCase) & pIndex->nMask;; h = (h + 1) & pIndex->nMask) {
         int nSlot = pIndex->aSlot[h];
         if (nSlot == 0) {
@@ -327,6 +340,30 @@ int COrvelTagData1::IsAttrExist(COrvelTagPosition pos, const char* pszName) {
     return pData != nullptr && FindAttr(pData, pszName) >= 0 ? 1 : 0;
 }
 
+void COrvelTagData1::IndexAttr(stTagData* pData, int nAttr) {
+    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
+    int nFirst = nAttr;
+    if (pIndex == nullptr) {
+        unsigned nSlots = static_cast<unsigned>(pData->nAttrCapacity) * 2;
+        pIndex = static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(int) * (nSlots - 1)));
+        pIndex->nMask = nSlots - 1;
+        std::memset(pIndex->aSlot, 0, sizeof(int) * nSlots);
+        nFirst = 0;
+    }
+    for (int k = nFirst; k <= nAttr; ++k) {
+        const char* pszKey = pData->pAttrArray[k].pszName;
+        if (pszKey == nullptr) {
+            continue;  // unnamed attributes are looked up by a scan
+        }
+        unsigned h = HashName(pszKey, m_bNoCase) & pIndex->nMask;
+        while (pIndex->aSlot[h] != 0) {
+            h = (h + 1) & pIndex->nMask;
+        }
+        pIndex->aSlot[h] = k + 1;
+    }
+    pData->pAttrIndex = pIndex;
+}
+
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
     stTagData* pData = GetTagData(pos);
     if (pData == nullptr) {
@@ -346,30 +383,10 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const ch
             pData->pAttrIndex = nullptr;  // rebuilt below for the new capacity
         }
     }
-    int n = pData->nAttrCount;
+    const int n = pData->nAttrCount;
     pData->pAttrArray[n] = attr;
     if (pData->nAttrCapacity > kAttrIndexThreshold) {
-        AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
-        int nFirst = n;
-        if (pIndex == nullptr) {
-            unsigned nSlots = static_cast<unsigned>(pData->nAttrCapacity) * 2;
-            pIndex = static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(int) * (nSlots - 1)));
-            pIndex->nMask = nSlots - 1;
-            std::memset(pIndex->aSlot, 0, sizeof(int) * nSlots);
-            nFirst = 0;
-        }
-        for (int k = nFirst; k <= n; ++k) {
-            const char* pszKey = pData->pAttrArray[k].pszName;
-            if (pszKey == nullptr) {
-                continue;  // unnamed attributes are looked up by a scan
-            }
-            unsigned h = HashName(pszKey, m_bNoCase) & pIndex->nMask;
-            while (pIndex->aSlot[h] != 0) {
-                h = (h + 1) & pIndex->nMask;
-            }
-            pIndex->aSlot[h] = k + 1;
-        }
-        pData->pAttrIndex = pIndex;
+        IndexAttr(pData, n);
     }
     pData->nAttrCount = n + 1;
     return 1;

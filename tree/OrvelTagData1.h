@@ -115,6 +115,7 @@ private:
     };
 
     int NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode);
+    void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
         if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
             return nullptr;
@@ -132,9 +133,14 @@ private:
     char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
     void* AllocList(std::size_t nSize);
+    // Room for a list that the current arena block cannot take.
+    void* AllocListSpace(std::size_t nSize);
     template <class T>
     T* GrowList(T* pOld, int nCount, int& nCapacity);
     int FindAttr(stTagData* pData, const char* pszName);
+    // The lookup table's part: a tag with many attributes.
+    int FindIndexedAttr(stTagData* pData, const char* pszName);
+    void IndexAttr(stTagData* pData, int nAttr);
 
     int m_bNoCase;
     ORVEL_SPACEMODE m_eSpaceMode;
