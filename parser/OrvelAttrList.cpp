@@ -50,41 +50,41 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
         ReportHead(__LINE__, ORVEL_MSG_ECT170, 0);
         return 0;
     }
-    i = FindCharacter(pClasses, s, i, n, ORVEL_BC_SPACE);
-    if (i == n) {
+    const int nNameEnd = FindCharacter(pClasses, s, i, n, ORVEL_BC_SPACE);
+    // The name is where the head starts: once the attributes are taken, the head becomes the name.
+    auto finish = [&](int nResult) {
         strName = static_cast<CString&&>(strHead);
-        return 1;
-    }
-    strName.Append(s, i);
-    ++i;
-    for (;;) {
-        i = SkipSpaces(pClasses, s, i, n);
+        strName.Truncate(nNameEnd);
+        return nResult;
+    };
+    i = nNameEnd;
+    while (i < n) {
+        i = SkipSpaces(pClasses, s, i + 1, n);
         if (i == n) {
-            return 1;
+            break;
         }
         const int nNameStart = i;
         const int nEq = FindCharacter(pClasses, s, i, n, ORVEL_BC_EQ);
         if (nEq == nNameStart || nEq == n) {
             ReportHead(__LINE__, ORVEL_MSG_ECT230, nNameStart);
-            return 0;
+            return finish(0);
         }
-        CString strRawName;  // filled only for a report
         i = SkipSpaces(pClasses, s, nEq + 1, n);
         if (i == n || (s[i] != '\'' && s[i] != '"')) {
-            strRawName.Append(s + nNameStart, nEq - nNameStart);
+            const CString strRawName(s + nNameStart, nEq - nNameStart);
             ReportHead(__LINE__, ORVEL_MSG_ECT200, i, &strRawName);
-            return 0;
+            return finish(0);
         }
         const int nOpen = i;
         const int nClose = FindQuote(pClasses, s, nOpen + 1, n, s[nOpen]);
         if (nClose == n) {
             ReportHead(__LINE__, ORVEL_MSG_ECT210, nOpen);
-            return 0;
+            return finish(0);
         }
         if (nClose + 1 < n && !(pClasses[static_cast<unsigned char>(s[nClose + 1])] & ORVEL_BC_SPACE)) {
-            strRawName.Append(s + nNameStart, nEq - nNameStart);
+            const CString strRawName(s + nNameStart, nEq - nNameStart);
             ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, &strRawName);
-            return 0;
+            return finish(0);
         }
         // The attribute is whole: build its record in place.
         const int nAttr = arrAttr.GetSize();
@@ -94,4 +94,5 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
         attr.strValue.Append(s + nOpen + 1, nClose - nOpen - 1);
         i = nClose + 1;
     }
+    return finish(1);
 }

@@ -112,13 +112,6 @@ void CString::ReserveMore(int nCount) {
     Reserve(m_nLength + nCount);
 }
 
-void CString::Truncate(int nLength) {
-    if (nLength >= 0 && nLength < m_nLength) {
-        m_nLength = nLength;
-        m_pData[m_nLength] = 0;
-    }
-}
-
 void CString::Delete(int nIndex, int nCount) {
     if (nIndex < 0 || nIndex >= m_nLength || nCount <= 0) {
         return;

@@ -84,7 +84,12 @@ public:
         m_pData[0] = 0;
     }
     // Shortens the string to nLength bytes (no effect when it is not longer).
-    void Truncate(int nLength);
+    void Truncate(int nLength) {
+        if (nLength >= 0 && nLength < m_nLength) {
+            m_nLength = nLength;
+            m_pData[m_nLength] = 0;
+        }
+    }
     // Removes nCount bytes from nIndex on (bounds are clamped).
     void Delete(int nIndex, int nCount);
     // Direct access for in-place rewriting: GetBuffer makes room for nMinLength
