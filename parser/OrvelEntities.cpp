@@ -9,6 +9,7 @@
 #endif
 
 #include "OrvelDocument1.h"
+#include "OrvelOutOfLine.h"
 
 namespace {
 struct Entity {
@@ -98,7 +99,7 @@ const char* FindEncoded(const char* s, const char* pEnd) {
 }
 
 // Encodes the text from byte nFirst on, the first that has an entity.
-__attribute__((noinline)) void EncodeFrom(CString& strText, int nFirst) {
+ORVEL_NOINLINE void EncodeFrom(CString& strText, int nFirst) {
     const char* s = strText;
     const int n = strText.GetLength();
     int nGrowth = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "OrvelArray.h"
+#include "OrvelOutOfLine.h"
 #include "OrvelString.h"
 #include "OrvelTagTypes.h"
 #include "VornBase.h"
@@ -115,7 +116,7 @@ private:
     };
 
     int NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode);
-    void AddTagBlock();
+    ORVEL_COLD void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
         if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
             return nullptr;
@@ -130,17 +131,17 @@ private:
     int CountNamedChildren(COrvelTagPosition posParent, const char* pszName);
     const char* AllocString(const char* pszText);
     // Room for a text of nSize bytes that the current pool block cannot take.
-    char* AllocStringSpace(std::size_t nSize);
+    ORVEL_COLD char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
     void* AllocList(std::size_t nSize);
     // Room for a list that the current arena block cannot take.
-    void* AllocListSpace(std::size_t nSize);
+    ORVEL_COLD void* AllocListSpace(std::size_t nSize);
     template <class T>
     T* GrowList(T* pOld, int nCount, int& nCapacity);
     int FindAttr(stTagData* pData, const char* pszName);
     // The lookup table's part: a tag with many attributes.
-    int FindIndexedAttr(stTagData* pData, const char* pszName);
-    void IndexAttr(stTagData* pData, int nAttr);
+    ORVEL_COLD int FindIndexedAttr(stTagData* pData, const char* pszName);
+    ORVEL_COLD void IndexAttr(stTagData* pData, int nAttr);
 
     int m_bNoCase;
     ORVEL_SPACEMODE m_eSpaceMode;
