@@ -89,11 +89,8 @@ CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode) {
     return CString(pBegin, static_cast<int>(pEnd - pBegin));
 }
 
-void VornBpTrimBoth(CString& strText) {
+void VornBpTrimEnds(CString& strText) {
     int nEnd = strText.GetLength();
-    if (nEnd == 0 || (!VornBpIsTrimByte(strText[0]) && !VornBpIsTrimByte(strText[nEnd - 1]))) {
-        return;
-    }
     while (nEnd > 0 && VornBpIsTrimByte(strText[nEnd - 1])) {
         --nEnd;
     }

@@ -63,5 +63,13 @@ enum VORNBP_TRIM_MODE { VORNBP_TRIM_LEFT = 0, VORNBP_TRIM_RIGHT = 1, VORNBP_TRIM
 // Returns a copy of pszText (null reads as empty) without the space, tab,
 // carriage return and line feed bytes at its left end (0), right end (1) or both (2).
 ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
-// Trims strText in place at both ends, as mode 2 does.
-ORVEL_API void VornBpTrimBoth(CString& strText);
+// VornBpTrimBoth once an end of strText is known to need trimming.
+ORVEL_API void VornBpTrimEnds(CString& strText);
+// Trims strText in place at both ends, as mode 2 does. Most texts have nothing
+// to trim, which their two end bytes tell.
+inline void VornBpTrimBoth(CString& strText) {
+    const int nLength = strText.GetLength();
+    if (nLength > 0 && (VornBpIsTrimByte(strText[0]) || VornBpIsTrimByte(strText[nLength - 1]))) {
+        VornBpTrimEnds(strText);
+    }
+}
