@@ -28,7 +28,9 @@ int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString
         }
         const char* p = OrvelScanUntil(pClasses, pText, pEnd, ORVEL_BC_LEAD | ORVEL_BC_LT);
         if (p > m_pCur) {
-            strValue.Append(pText, static_cast<int>(p - pText));
+            if (p > pText) {
+                strValue.Append(pText, static_cast<int>(p - pText));
+            }
             MoveTo(p);
             if (p == pEnd) {
                 continue;
