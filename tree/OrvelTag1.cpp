@@ -83,10 +83,12 @@ int COrvelTag1::DeleteTag(const char*, int) {
     return 0;
 }
 
+// The getters that return a string fill one string on every path, so that it
+// is built in place of the result (the store empties it when it finds nothing).
 CString COrvelTag1::GetAttr(const char* pszName) {
     CString strValue;
-    if (m_pTagData == nullptr || !m_pTagData->GetAttr(m_posTag, pszName, strValue)) {
-        return CString();
+    if (m_pTagData != nullptr) {
+        m_pTagData->GetAttr(m_posTag, pszName, strValue);
     }
     return strValue;
 }
@@ -106,8 +108,8 @@ int COrvelTag1::GetAttrCount() {
 
 CString COrvelTag1::GetName() {
     CString strName;
-    if (m_pTagData == nullptr || !m_pTagData->GetName(m_posTag, strName)) {
-        return CString();
+    if (m_pTagData != nullptr) {
+        m_pTagData->GetName(m_posTag, strName);
     }
     return strName;
 }
@@ -165,8 +167,8 @@ CString COrvelTag1::GetTagValue(const char* pszName, int nIndex) {
 
 CString COrvelTag1::GetValue() {
     CString strValue;
-    if (m_pTagData == nullptr || !m_pTagData->GetValue(m_posTag, strValue)) {
-        return CString();
+    if (m_pTagData != nullptr) {
+        m_pTagData->GetValue(m_posTag, strValue);
     }
     return strValue;
 }
