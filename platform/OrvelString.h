@@ -46,7 +46,16 @@ public:
             return AssignPart(psz);
         }
         Empty();
-        return *this += psz;
+        if (psz == nullptr) {
+            return *this;
+        }
+        const int nLength = CheckedLength(psz);
+        if (nLength > m_nCapacity) {
+            return AppendGrowing(psz, nLength);
+        }
+        std::memcpy(m_pData, psz, static_cast<std::size_t>(nLength) + 1);  // with its terminating zero
+        m_nLength = nLength;
+        return *this;
     }
 
     CString& operator+=(const CString& str) { return Append(str.m_pData, str.m_nLength); }
