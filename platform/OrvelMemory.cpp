@@ -54,6 +54,15 @@ void OrvelFree(void* p) noexcept {
         std::free(p);
     }
 }
+
+namespace {
+void* TryRealloc(void* p, std::size_t nSize) noexcept {
+    if (Consume(g_nAllocCountdown)) {
+        return nullptr;
+    }
+    return std::realloc(p, nSize == 0 ? 1 : nSize);
+}
+}  // namespace
 #else
 void* OrvelTryAlloc(std::size_t nSize) noexcept {
     return std::malloc(nSize == 0 ? 1 : nSize);
@@ -61,6 +70,12 @@ void* OrvelTryAlloc(std::size_t nSize) noexcept {
 void OrvelFree(void* p) noexcept {
     std::free(p);
 }
+
+namespace {
+void* TryRealloc(void* p, std::size_t nSize) noexcept {
+    return std::realloc(p, nSize == 0 ? 1 : nSize);
+}
+}  // namespace
 #endif
 
 void* OrvelAlloc(std::size_t nSize) {
@@ -69,4 +84,15 @@ void* OrvelAlloc(std::size_t nSize) {
         OrvelThrowMemoryException();
     }
     return p;
+}
+
+void* OrvelRealloc(void* p, std::size_t nSize) {
+    if (p == nullptr) {
+        return OrvelAlloc(nSize);
+    }
+    void* pNew = TryRealloc(p, nSize);
+    if (pNew == nullptr) {
+        OrvelThrowMemoryException();
+    }
+    return pNew;
 }

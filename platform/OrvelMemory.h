@@ -12,6 +12,11 @@ ORVEL_API void* OrvelAlloc(std::size_t nSize);
 ORVEL_API void* OrvelTryAlloc(std::size_t nSize) noexcept;
 // Frees a block of either function; null is allowed.
 ORVEL_API void OrvelFree(void* p) noexcept;
+// Resizes a block of these functions to nSize bytes, keeping its bytes up to
+// the smaller size; raises the memory exception, leaving the block as it was,
+// when no room can be had. Large blocks grow without a copy where the system
+// allows.
+ORVEL_API void* OrvelRealloc(void* p, std::size_t nSize);
 
 #if defined(ORVELTAG_FAULT_INJECTION)
 // Test builds only: the nth allocation from now fails (1 = the next one); 0 turns it off.

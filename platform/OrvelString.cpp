@@ -62,10 +62,13 @@ void CString::Grow(int nNeeded) {
     if (nNew > INT_MAX - 1) {
         nNew = INT_MAX - 1;
     }
-    char* pNew = static_cast<char*>(OrvelAlloc(static_cast<std::size_t>(nNew) + 1));
-    std::memcpy(pNew, m_pData, static_cast<std::size_t>(m_nLength) + 1);
-    if (!IsLocal()) {
-        OrvelFree(m_pData);
+    char* pNew;
+    if (IsLocal()) {
+        pNew = static_cast<char*>(OrvelAlloc(static_cast<std::size_t>(nNew) + 1));
+        std::memcpy(pNew, m_pData, static_cast<std::size_t>(m_nLength) + 1);
+    } else {
+        // A long string, the output of a write say, grows without being copied.
+        pNew = static_cast<char*>(OrvelRealloc(m_pData, static_cast<std::size_t>(nNew) + 1));
     }
     m_pData = pNew;
     m_nCapacity = static_cast<int>(nNew);
