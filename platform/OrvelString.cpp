@@ -13,10 +13,6 @@ CString::CString(const char* psz) : CString() {
     }
 }
 
-CString::CString(const char* pData, int nLength) : CString() {
-    Append(pData, nLength);
-}
-
 CString::CString(const CString& src) : CString() {
     Append(src.m_pData, src.m_nLength);
 }

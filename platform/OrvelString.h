@@ -15,7 +15,7 @@ class ORVEL_API CString {
 public:
     CString() noexcept : m_pData(m_szLocal), m_nLength(0), m_nCapacity(kLocalCapacity) { m_szLocal[0] = 0; }
     CString(const char* psz);  // null gives the empty string
-    CString(const char* pData, int nLength);
+    CString(const char* pData, int nLength) : CString() { Append(pData, nLength); }
     CString(const CString& src);
     CString(CString&& src) noexcept : CString() { *this = static_cast<CString&&>(src); }
     ~CString() {
