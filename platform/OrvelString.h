@@ -17,7 +17,21 @@ public:
     CString(const char* psz);  // null gives the empty string
     CString(const char* pData, int nLength) : CString() { Append(pData, nLength); }
     CString(const CString& src);
-    CString(CString&& src) noexcept : CString() { *this = static_cast<CString&&>(src); }
+    // Takes src's storage when it is on the heap, else copies its inline buffer whole.
+    CString(CString&& src) noexcept : m_nLength(src.m_nLength) {
+        if (src.IsLocal()) {
+            m_pData = m_szLocal;
+            m_nCapacity = kLocalCapacity;
+            std::memcpy(m_szLocal, src.m_szLocal, sizeof(m_szLocal));
+        } else {
+            m_pData = src.m_pData;
+            m_nCapacity = src.m_nCapacity;
+            src.m_pData = src.m_szLocal;
+            src.m_nCapacity = kLocalCapacity;
+        }
+        src.m_nLength = 0;
+        src.m_szLocal[0] = 0;
+    }
     ~CString() {
         if (!IsLocal()) {
             FreeHeap();
