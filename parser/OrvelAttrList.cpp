@@ -87,9 +87,7 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
             return finish(0);
         }
         // The attribute is whole: build its record in place.
-        const int nAttr = arrAttr.GetSize();
-        arrAttr.SetSize(nAttr + 1);
-        COrvelTagAttr& attr = arrAttr[nAttr];
+        COrvelTagAttr& attr = arrAttr.AddNew();
         attr.strName.Append(s + nNameStart, nEq - nNameStart);
         attr.strValue.Append(s + nOpen + 1, nClose - nOpen - 1);
         i = nClose + 1;

@@ -57,6 +57,16 @@ public:
         return m_nSize++;
     }
 
+    // Appends a default element and returns it, for the caller to fill in place.
+    TYPE& AddNew() {
+        if (m_nSize == m_nCapacity) {
+            Grow(m_nSize + 1);
+        }
+        TYPE* pNew = new (m_pData + m_nSize) TYPE();
+        ++m_nSize;
+        return *pNew;
+    }
+
     // Destroys the elements, keeping the storage for reuse.
     void Clear() {
         while (m_nSize > 0) {

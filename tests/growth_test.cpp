@@ -1,12 +1,14 @@
-// CString growth: a string on the heap is resized in place of being copied
-// (OrvelRealloc), so its bytes must survive every growth, and a growth that
-// gets no memory must leave the string as it was.
+// Growth of the platform's containers: a CString on the heap is resized in
+// place of being copied (OrvelRealloc), so its bytes must survive every growth,
+// and a growth that gets no memory must leave the string as it was; CArray
+// builds new elements in place (AddNew) across its own growth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "LeakCheckedTest.h"
+#include "OrvelArray.h"
 #include "OrvelExceptions.h"
 #include "OrvelMemory.h"
 #include "OrvelString.h"
@@ -26,9 +28,9 @@ std::string Pattern(std::size_t nLength) {
     return str;
 }
 
-using StringGrowthTest = LeakCheckedTest;
+using GrowthTest = LeakCheckedTest;
 
-TEST_F(StringGrowthTest, BytesSurviveEveryGrowthUpToMegabytes) {
+TEST_F(GrowthTest, BytesSurviveEveryGrowthUpToMegabytes) {
     const std::string strWhole = Pattern(5 * 1000 * 1000);
     CString str;
     for (std::size_t nDone = 0, nPiece = 1; nDone < strWhole.size();
@@ -41,7 +43,7 @@ TEST_F(StringGrowthTest, BytesSurviveEveryGrowthUpToMegabytes) {
     EXPECT_EQ(str.GetString()[str.GetLength()], 0) << "zero-terminated";
 }
 
-TEST_F(StringGrowthTest, FailedGrowthLeavesTheStringAsItWas) {
+TEST_F(GrowthTest, FailedGrowthLeavesTheStringAsItWas) {
     // Out of the inline buffer, and on the heap both small and large.
     for (std::size_t nStart : {5u, 100u, 300u * 1000u}) {
         const std::string strStart = Pattern(nStart);
@@ -56,6 +58,21 @@ TEST_F(StringGrowthTest, FailedGrowthLeavesTheStringAsItWas) {
         EXPECT_EQ(OrvelFaultLiveBlocks(), nBlocks) << nStart;
         str.Append(strMore.data(), static_cast<int>(strMore.size()));
         EXPECT_TRUE(Bytes(str) == strStart + strMore) << nStart;
+    }
+}
+
+TEST_F(GrowthTest, AddNewBuildsEachElementInPlaceAcrossGrowth) {
+    CArray<CString> arr;
+    for (int i = 0; i < 300; ++i) {
+        CString& str = arr.AddNew();
+        ASSERT_EQ(str.GetLength(), 0) << "a new element is empty";
+        const std::string strText = Pattern(static_cast<std::size_t>(i % 70));
+        str.Append(strText.data(), static_cast<int>(strText.size()));
+        ASSERT_EQ(&str, &arr[i]);
+    }
+    ASSERT_EQ(arr.GetSize(), 300);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(Bytes(arr[i]) == Pattern(static_cast<std::size_t>(i % 70))) << i;
     }
 }
 
