@@ -21,34 +21,44 @@ const Entity kEntities[] = {
     {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'},
 };
 
+// The next "&" from p on, before pEnd; pEnd when none.
+const char* FindAmpersand(const char* p, const char* pEnd) {
+    const void* pHit = std::memchr(p, '&', static_cast<std::size_t>(pEnd - p));
+    return pHit == nullptr ? pEnd : static_cast<const char*>(pHit);
+}
+
+// The character of the entity at p, with the entity's length; "&" of length 1
+// when none of the five starts there.
+const Entity& EntityAt(const char* p, const char* pEnd) {
+    static const Entity kNone = {"&", 1, '&'};
+    for (const Entity& entity : kEntities) {
+        if (pEnd - p >= entity.nLength && std::memcmp(p, entity.pszText, entity.nLength) == 0) {
+            return entity;
+        }
+    }
+    return kNone;
+}
+
 void Decode(CString& strText) {
     const int n = strText.GetLength();
-    const char* pAmp =
-        static_cast<const char*>(std::memchr(strText.GetString(), '&', static_cast<std::size_t>(n)));
-    if (pAmp == nullptr) {
+    const char* pAmp = FindAmpersand(strText.GetString(), strText.GetString() + n);
+    if (pAmp == strText.GetString() + n) {
         return;
     }
-    // Decoding only shortens the text: it is rewritten in place, front to back.
+    // Decoding only shortens the text: it is rewritten in place, front to back,
+    // a run of plain bytes at a time.
     char* s = strText.GetBuffer(n);
     const char* pEnd = s + n;
     const char* pRead = s + (pAmp - strText.GetString());
     char* pWrite = s + (pAmp - strText.GetString());
     while (pRead < pEnd) {
-        if (*pRead != '&') {
-            *pWrite++ = *pRead++;
-            continue;
-        }
-        char ch = '&';
-        int nLength = 1;
-        for (const Entity& entity : kEntities) {
-            if (pEnd - pRead >= entity.nLength && std::memcmp(pRead, entity.pszText, entity.nLength) == 0) {
-                ch = entity.ch;
-                nLength = entity.nLength;
-                break;
-            }
-        }
-        *pWrite++ = ch;
-        pRead += nLength;
+        const Entity& entity = EntityAt(pRead, pEnd);
+        *pWrite++ = entity.ch;
+        pRead += entity.nLength;
+        const char* pNext = FindAmpersand(pRead, pEnd);
+        std::memmove(pWrite, pRead, static_cast<std::size_t>(pNext - pRead));
+        pWrite += pNext - pRead;
+        pRead = pNext;
     }
     strText.ReleaseBuffer(static_cast<int>(pWrite - s));
 }
@@ -67,23 +77,29 @@ struct EncodeTable {
 };
 const EncodeTable g_encode;
 
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at p that has an entity.
+unsigned EncodedMask(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The first byte from s on, before pEnd, that has an entity; pEnd when none.
 // Most values hold none: sixteen bytes are looked at at once where the
 // processor allows.
 const char* FindEncoded(const char* s, const char* pEnd) {
 #if defined(__SSE2__)
-    while (pEnd - s >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
-                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
-        const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    for (; pEnd - s >= 16; s += 16) {
+        const unsigned nMask = EncodedMask(s);
         if (nMask != 0) {
             return s + __builtin_ctz(nMask);
         }
-        s += 16;
     }
 #endif
     const unsigned char* aRow = g_encode.aRow;
@@ -98,28 +114,44 @@ const char* FindEncoded(const char* s, const char* pEnd) {
     return s;
 }
 
+// The last byte before pEnd that has an entity; pBegin has one, so there is one.
+const char* FindEncodedBack(const char* pBegin, const char* pEnd) {
+#if defined(__SSE2__)
+    for (; pEnd - pBegin >= 16; pEnd -= 16) {
+        const unsigned nMask = EncodedMask(pEnd - 16);
+        if (nMask != 0) {
+            return pEnd - 16 + (31 - __builtin_clz(nMask));
+        }
+    }
+#endif
+    while (g_encode.aRow[static_cast<unsigned char>(pEnd[-1])] == 0) {
+        --pEnd;
+    }
+    return pEnd - 1;
+}
+
 // Encodes the text from byte nFirst on, the first that has an entity.
 ORVEL_NOINLINE void EncodeFrom(CString& strText, int nFirst) {
     const char* s = strText;
     const int n = strText.GetLength();
     int nGrowth = 0;
-    for (int i = nFirst; i < n; ++i) {
-        nGrowth += g_encode.aGrowth[static_cast<unsigned char>(s[i])];
+    for (const char* p = s + nFirst; p < s + n; p = FindEncoded(p + 1, s + n)) {
+        nGrowth += g_encode.aGrowth[static_cast<unsigned char>(*p)];
     }
     // Encoding only lengthens the text: it is rewritten in place, back to front,
-    // down to the first byte that changes.
+    // a run of plain bytes at a time, down to the first byte that changes.
     char* pBuffer = strText.GetBuffer(n + nGrowth);
+    const char* pFirst = pBuffer + nFirst;
     char* pWrite = pBuffer + n + nGrowth;
-    for (const char* pRead = pBuffer + n; pRead > pBuffer + nFirst;) {
-        char ch = *--pRead;
-        unsigned nRow = g_encode.aRow[static_cast<unsigned char>(ch)];
-        if (nRow == 0) {
-            *--pWrite = ch;
-        } else {
-            const Entity& entity = kEntities[nRow - 1];
-            pWrite -= entity.nLength;
-            std::memcpy(pWrite, entity.pszText, static_cast<std::size_t>(entity.nLength));
-        }
+    for (const char* pRead = pBuffer + n; pRead > pFirst;) {
+        const char* pHit = FindEncodedBack(pFirst, pRead);
+        const std::size_t nRun = static_cast<std::size_t>(pRead - (pHit + 1));
+        pWrite -= nRun;
+        std::memmove(pWrite, pHit + 1, nRun);
+        const Entity& entity = kEntities[g_encode.aRow[static_cast<unsigned char>(*pHit)] - 1];
+        pWrite -= entity.nLength;
+        std::memcpy(pWrite, entity.pszText, static_cast<std::size_t>(entity.nLength));
+        pRead = pHit;
     }
     strText.ReleaseBuffer(n + nGrowth);
 }

@@ -1,9 +1,11 @@
 // Entity conversion on texts long enough for the scans that look at many bytes
-// at once: one character to convert at every place of the text, so that each
-// falls in a block of its own, at a block's edge or in the bytes after the last
-// whole block.
+// at once and for the rewrite that moves runs of plain bytes: one character to
+// convert at every place of the text, so that each falls in a block of its own,
+// at a block's edge or in the bytes after the last whole block; and long texts
+// with a few entities and characters here and there, against the definition.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "LeakCheckedTest.h"
@@ -61,6 +63,44 @@ TEST_F(EntitiesScanTest, CharactersOnlyAfterALongPlainStart) {
     const std::string strStart(40, 'v');
     EXPECT_EQ(m_doc.Convert(strStart + "<&>", 0), strStart + "&lt;&amp;&gt;");
     EXPECT_EQ(m_doc.Convert(strStart + "'\"" + strStart, 0), strStart + "&apos;&quot;" + strStart);
+}
+
+// Replaces every occurrence of strOld, from the left, without looking at inserted text again.
+std::string ReplaceAll(std::string strText, const std::string& strOld, const std::string& strNew) {
+    for (std::size_t nAt = strText.find(strOld); nAt != std::string::npos;
+         nAt = strText.find(strOld, nAt + strNew.size())) {
+        strText.replace(nAt, strOld.size(), strNew);
+    }
+    return strText;
+}
+
+TEST_F(EntitiesScanTest, LongTextsWithAFewEntitiesAgreeWithTheDefinition) {
+    // Mostly plain bytes, with characters and pieces of entities now and then.
+    const std::string kPieces[] = {"&",    "<",    ">",      "'",      "\"",  "&amp;",
+                                   "&lt;", "&gt;", "&apos;", "&quot;", "&am", "&#60;"};
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> pickLength(0, 400);
+    std::uniform_int_distribution<int> pickByte(0, 99);
+    std::uniform_int_distribution<std::size_t> pickPiece(0, std::size(kPieces) - 1);
+    for (int nRound = 0; nRound < 3000; ++nRound) {
+        std::string strText;
+        for (int n = pickLength(random); n > 0; --n) {
+            const int nByte = pickByte(random);
+            strText +=
+                nByte < 3 ? kPieces[pickPiece(random)] : std::string(1, static_cast<char>('a' + nByte % 26));
+        }
+        std::string strEncoded = strText;
+        std::string strDecoded = strText;
+        for (const EntityRow& row : kRows) {
+            strEncoded = ReplaceAll(strEncoded, std::string(1, row.ch), row.pszEntity);
+        }
+        for (int i = 1; i <= 5; ++i) {
+            const EntityRow& row = kRows[i % 5];  // "&amp;" last
+            strDecoded = ReplaceAll(strDecoded, row.pszEntity, std::string(1, row.ch));
+        }
+        ASSERT_EQ(m_doc.Convert(strText, 0), strEncoded) << strText;
+        ASSERT_EQ(m_doc.Convert(strText, 1), strDecoded) << strText;
+    }
 }
 
 }  // namespace
