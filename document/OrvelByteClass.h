@@ -20,11 +20,16 @@ enum : unsigned char {
 // The 256 byte classes of the current code page.
 const unsigned char* OrvelByteClasses();
 
-// The first byte from p on, before pEnd, whose class has a bit of nStop; pEnd when none.
-// nStop may hold ORVEL_BC_LEAD and the single delimiters LT, GT, QUEST and DASH;
-// sixteen bytes are looked at at once where the processor allows.
-inline const char* OrvelScanUntil(const unsigned char* pClasses, const char* p, const char* pEnd,
-                                  unsigned nStop) {
+// The first byte from p on, before pEnd, whose class has a bit of nStop and that
+// is a character of its own: a double-byte character (a lead byte and the byte
+// after it) is passed over whole. Stops also at a lead byte that is the last
+// byte before pEnd (its character goes on in the next chunk), and at pEnd.
+// *ppPairEnd, when given, is set to the end of each double-byte character
+// passed over. nStop may hold the single delimiters LT, GT, QUEST and DASH
+// (no lead byte is a delimiter); sixteen bytes are looked at at once where the
+// processor allows.
+inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, const char* pEnd,
+                                 unsigned nStop, const char** ppPairEnd = nullptr) {
 #if defined(__SSE2__)
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i gt = _mm_set1_epi8('>');
@@ -44,18 +49,45 @@ inline const char* OrvelScanUntil(const unsigned char* pClasses, const char* p, 
         if (nStop & ORVEL_BC_DASH)
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, dash));
         unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        const char* pNext = p + 16;
         while (nMask != 0) {
-            const char* q = p + __builtin_ctz(nMask);
-            if (pClasses[static_cast<unsigned char>(*q)] & nStop) {
+            const int i = __builtin_ctz(nMask);
+            const char* q = p + i;
+            const unsigned c = pClasses[static_cast<unsigned char>(*q)];
+            if (c & nStop) {
                 return q;
             }
-            nMask &= nMask - 1;  // a high byte that is not a lead byte
+            if (!(c & ORVEL_BC_LEAD)) {
+                nMask &= nMask - 1;  // a high byte that is not a lead byte
+                continue;
+            }
+            if (pEnd - q < 2) {
+                return q;
+            }
+            if (ppPairEnd != nullptr) {
+                *ppPairEnd = q + 2;
+            }
+            if (i == 15) {
+                pNext = q + 2;  // the second byte is the next block's first
+                break;
+            }
+            nMask &= ~(3u << i);
         }
-        p += 16;
+        p = pNext;
     }
 #endif
-    while (p < pEnd && !(pClasses[static_cast<unsigned char>(*p)] & nStop)) {
-        ++p;
+    while (p < pEnd) {
+        const unsigned c = pClasses[static_cast<unsigned char>(*p)];
+        if (!(c & (nStop | ORVEL_BC_LEAD))) {
+            ++p;
+        } else if ((c & nStop) || pEnd - p < 2) {
+            return p;
+        } else {
+            p += 2;
+            if (ppPairEnd != nullptr) {
+                *ppPairEnd = p;
+            }
+        }
     }
     return p;
 }

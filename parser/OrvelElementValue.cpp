@@ -26,7 +26,7 @@ int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString
             // here, so that indentation between child tags is never copied.
             pText = OrvelSkipSpaces(pClasses, pText, pEnd);
         }
-        const char* p = OrvelScanUntil(pClasses, pText, pEnd, ORVEL_BC_LEAD | ORVEL_BC_LT);
+        const char* p = OrvelScanText(pClasses, pText, pEnd, ORVEL_BC_LT);
         if (p > m_pCur) {
             if (p > pText) {
                 strValue.Append(pText, static_cast<int>(p - pText));

@@ -1,6 +1,7 @@
 // Tag head recognition: finds the tag's "<", tells its kind and collects its
-// head text up to the closing ">". Runs of plain bytes are taken in bulk; a
-// lead byte always takes the byte after it.
+// head text up to the closing ">". Runs of text, double-byte characters
+// included, are taken in bulk; a lead byte always takes the byte after it, one
+// at a time (TakeDoubleByte) where the two lie in different chunks.
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelMessages.h"
@@ -88,9 +89,10 @@ int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag) {
             return 0;
         }
         const char* pEnd = ChunkEnd();
-        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_LT | ORVEL_BC_GT);
+        const char* pPairEnd = nullptr;
+        const char* p = OrvelScanText(pClasses, m_pCur, pEnd, ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
         if (p > m_pCur) {
-            bLastIsSlash = p[-1] == '/';
+            bLastIsSlash = p[-1] == '/' && pPairEnd != p;
             strHead.Append(m_pCur, static_cast<int>(p - m_pCur));
             MoveTo(p);
             if (p == pEnd) {
@@ -129,7 +131,7 @@ int COrvelDocument1::ScanControlHead(CString& strHead) {
             return 0;
         }
         const char* pEnd = ChunkEnd();
-        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_QUEST);
+        const char* p = OrvelScanText(pClasses, m_pCur, pEnd, ORVEL_BC_QUEST);
         if (p > m_pCur) {
             strHead.Append(m_pCur, static_cast<int>(p - m_pCur));
             MoveTo(p);
@@ -162,7 +164,7 @@ int COrvelDocument1::ScanCommentHead(CString& strHead) {
             return 0;
         }
         const char* pEnd = ChunkEnd();
-        const char* p = OrvelScanUntil(pClasses, m_pCur, pEnd, ORVEL_BC_LEAD | ORVEL_BC_DASH);
+        const char* p = OrvelScanText(pClasses, m_pCur, pEnd, ORVEL_BC_DASH);
         if (p > m_pCur) {
             strHead.Append(m_pCur, static_cast<int>(p - m_pCur));
             MoveTo(p);
