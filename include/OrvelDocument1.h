@@ -63,25 +63,35 @@ public:
     int GetErrorPosition(long long& nOffset, int& nLine, int& nColumn) const;
 
 protected:
+    // With the file open: reads the first chunk and every top-level tag.
     virtual int FileParse();
+    // Reads one whole tag at the cursor (attributes, value, children) into the tree under parent.
     virtual int DataParse(COrvelTagPosition parent);
     // Ends a read: discards the file object and all input held.
     virtual void DataParseTerm();
     // Reads up to nSize bytes into a new chunk: the bytes read, 0 at the end, -1 without memory.
     virtual int ReadFileData(int nSize);
+    // Recognizes a tag at the cursor: its kind, name, raw attributes and whether content follows.
     virtual int GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
                            CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag);
+    // Reads an element's content up to its end tag: children into the tree, text appended to strValue.
     virtual int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue);
+    // Finds the tag's "<", tells its kind and collects its head text; the cursor ends on its last ">".
     virtual int StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag);
+    // Splits a head into the tag name and its raw attributes (ECT170 to ECT230).
     virtual int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                                   CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
     // 1 for space, tab, carriage return and line feed; 0 otherwise and for null.
     virtual int IsSpace(const char* pChar);
     // nDirection non-zero: the five entities to characters; 0: characters to entities. Always 1.
     virtual int ReplacePredefinedEntities(CString& strText, int nDirection);
+    // Writes the tag at pos and everything below it to the open file, one line a tag.
     virtual int WriteFileData(COrvelTagPosition pos);
+    // Writes one finished line to the open file; a file error is reported here.
     virtual int WriteFileLineData(const char* pszLine);
+    // "\r\n", "\n", "\r", or nothing for any other value.
     virtual CString GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine);
+    // Appends the tag at pos and everything below it to strOut.
     virtual int WriteStringData(COrvelTagPosition pos, CString& strOut);
 
 private:
