@@ -9,26 +9,11 @@ namespace {
 constexpr std::size_t kListBlockSize = 1 << 20;
 constexpr int kAttrIndexThreshold = 8;  // a tag with more attributes gets a lookup table
 
-// Lookup table of the named attributes of one tag, open addressing: a slot
-// holds an attribute's index + 1 (0 when free) and its name's hash, so that a
-// lookup compares names only where the hashes agree, and a larger table is
-// filled from the smaller one without hashing the names again.
-struct AttrSlot {
-    int nAttr;
-    unsigned nHash;
-};
+// Lookup table of the named attributes of one tag: open addressing, slots hold index + 1.
 struct AttrIndex {
     unsigned nMask;
-    AttrSlot aSlot[1];
+    int aSlot[1];
 };
-
-void PutSlot(AttrIndex* pIndex, const AttrSlot& slot) {
-    unsigned h = slot.nHash & pIndex->nMask;
-    while (pIndex->aSlot[h].nAttr != 0) {
-        h = (h + 1) & pIndex->nMask;
-    }
-    pIndex->aSlot[h] = slot;
-}
 
 // Hash consistent with CompareName in every code page: under bNoCase every
 // ASCII letter byte is folded, also the second byte of a double-byte character,
@@ -331,15 +316,14 @@ int COrvelTagData1::FindAttr(stTagData* pData, const char* pszName) {
 }
 
 int COrvelTagData1::FindIndexedAttr(stTagData* pData, const char* pszName) {
-    const AttrIndex* pIndex = static_cast<const AttrIndex*>(pData->pAttrIndex);
-    const unsigned nHash = HashName(pszName, m_bNoCase);
-    for (unsigned h = nHash & pIndex->nMask;; h = (h + 1) & pIndex->nMask) {
-        const AttrSlot& slot = pIndex->aSlot[h];
-        if (slot.nAttr == 0) {
+    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
+    for (unsigned h = HashName(pszName, m_bNoCase) & pIndex->nMask;; h = (h + 1) & pIndex->nMask) {
+        int nSlot = pIndex->aSlot[h];
+        if (nSlot == 0) {
             return -1;
         }
-        if (slot.nHash == nHash && CompareName(pData->pAttrArray[slot.nAttr - 1].pszName, pszName) == 0) {
-            return slot.nAttr - 1;
+        if (CompareName(pData->pAttrArray[nSlot - 1].pszName, pszName) == 0) {
+            return nSlot - 1;
         }
     }
 }
@@ -361,34 +345,27 @@ int COrvelTagData1::IsAttrExist(COrvelTagPosition pos, const char* pszName) {
 }
 
 void COrvelTagData1::IndexAttr(stTagData* pData, int nAttr) {
-    const AttrIndex* pOld = static_cast<const AttrIndex*>(pData->pAttrIndex);
-    const unsigned nSlots = static_cast<unsigned>(pData->nAttrCapacity) * 2;
-    if (pOld == nullptr || pOld->nMask + 1 < nSlots) {
-        // A table for the array's new capacity, filled with what the old one held.
-        AttrIndex* pIndex =
-            static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(AttrSlot) * (nSlots - 1)));
+    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
+    int nFirst = nAttr;
+    if (pIndex == nullptr) {
+        unsigned nSlots = static_cast<unsigned>(pData->nAttrCapacity) * 2;
+        pIndex = static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(int) * (nSlots - 1)));
         pIndex->nMask = nSlots - 1;
-        std::memset(pIndex->aSlot, 0, sizeof(AttrSlot) * nSlots);
-        if (pOld != nullptr) {
-            for (unsigned h = 0; h <= pOld->nMask; ++h) {
-                if (pOld->aSlot[h].nAttr != 0) {
-                    PutSlot(pIndex, pOld->aSlot[h]);
-                }
-            }
-        } else {
-            for (int k = 0; k < nAttr; ++k) {
-                if (pData->pAttrArray[k].pszName != nullptr) {
-                    PutSlot(pIndex, AttrSlot{k + 1, HashName(pData->pAttrArray[k].pszName, m_bNoCase)});
-                }
-            }
+        std::memset(pIndex->aSlot, 0, sizeof(int) * nSlots);
+        nFirst = 0;
+    }
+    for (int k = nFirst; k <= nAttr; ++k) {
+        const char* pszKey = pData->pAttrArray[k].pszName;
+        if (pszKey == nullptr) {
+            continue;  // unnamed attributes are looked up by a scan
         }
-        pData->pAttrIndex = pIndex;
+        unsigned h = HashName(pszKey, m_bNoCase) & pIndex->nMask;
+        while (pIndex->aSlot[h] != 0) {
+            h = (h + 1) & pIndex->nMask;
+        }
+        pIndex->aSlot[h] = k + 1;
     }
-    // Unnamed attributes are looked up by a scan.
-    if (pData->pAttrArray[nAttr].pszName != nullptr) {
-        PutSlot(static_cast<AttrIndex*>(pData->pAttrIndex),
-                AttrSlot{nAttr + 1, HashName(pData->pAttrArray[nAttr].pszName, m_bNoCase)});
-    }
+    pData->pAttrIndex = pIndex;
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
@@ -406,6 +383,9 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const ch
     attr.pszValue = AllocString(pszValue);
     if (pData->nAttrCount == pData->nAttrCapacity) {
         pData->pAttrArray = GrowList(pData->pAttrArray, pData->nAttrCount, pData->nAttrCapacity);
+        if (pData->nAttrCapacity > kAttrIndexThreshold) {
+            pData->pAttrIndex = nullptr;  // rebuilt below for the new capacity
+        }
     }
     const int n = pData->nAttrCount;
     pData->pAttrArray[n] = attr;
