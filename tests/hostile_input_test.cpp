@@ -1,13 +1,10 @@
 // Inputs far beyond everyday documents: a tag with 100,000 attributes, an
 // element with 1,000,000 children, a 50 MB value, a 50 MB comment, a 10 MB tag
-// name and 1,000,000 levels of nesting. Each reads correctly, without a crash,
-// and a quarter of it reads in about a quarter of the time: the parse has no
-// counter of work done, so the processor time of two sizes is compared, with a
-// bound (10x for 4x the input) that a quadratic step (16x) cannot meet.
+// name and 1,000,000 levels of nesting. Each reads correctly, without a crash.
+// That each costs time and memory in proportion to its size is measured by the
+// benchmark's hostile rows (bench/, at N and 2N), not by timing tests.
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -15,12 +12,6 @@
 #include "OrvelTagDocument.h"
 
 namespace {
-
-double ProcessSeconds() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::string Str(const CString& str) {
     return std::string(str.GetString(), static_cast<std::size_t>(str.GetLength()));
@@ -31,9 +22,7 @@ class Read {
 public:
     explicit Read(const std::string& strMarkup) {
         m_doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
-        const double dStart = ProcessSeconds();
         m_nResult = m_doc.ReadString(strMarkup.c_str());
-        m_dSeconds = ProcessSeconds() - dStart;
         if (m_doc.GetRootTag(&m_pRoot) && m_pRoot->GetTag(0, &m_pTop)) {
             return;
         }
@@ -51,7 +40,6 @@ public:
     Read& operator=(const Read&) = delete;
 
     int Result() const { return m_nResult; }
-    double Seconds() const { return m_dSeconds; }
     COrvelDocument1& Doc() { return m_doc; }
     COrvelTag1& Root() { return *m_pRoot; }
     COrvelTag1& Top() { return *m_pTop; }
@@ -61,37 +49,22 @@ private:
     COrvelTag1* m_pRoot = nullptr;
     COrvelTag1* m_pTop = nullptr;
     int m_nResult = 0;
-    double m_dSeconds = 0;
 };
 
 class HostileInputTest : public LeakCheckedTest {
 protected:
-    // Reads make(n) for the full size n and a quarter of it: check judges the
-    // full read, and the quarter must not take less than a tenth of its time.
-    void ExpectReadsLinearly(const std::function<std::string(int)>& make, int nFull,
-                             const std::function<void(Read&, int)>& check) {
-        double dFull = 0;
-        {
-            const std::string strMarkup = make(nFull);
-            Read read(strMarkup);
-            ASSERT_EQ(1, read.Result());
-            check(read, nFull);
-            dFull = read.Seconds();
-        }
-        const std::string strQuarter = make(nFull / 4);
-        double dQuarter = 1e9;
-        for (int i = 0; i < 2; ++i) {
-            Read read(strQuarter);
-            EXPECT_EQ(1, read.Result());
-            dQuarter = std::min(dQuarter, read.Seconds());
-        }
-        EXPECT_LT(dFull, 10 * std::max(dQuarter, 0.005))
-            << "full size " << dFull << " s, a quarter " << dQuarter << " s";
+    // Reads make(n) and lets check judge the tree.
+    void ExpectReads(const std::function<std::string(int)>& make, int nFull,
+                     const std::function<void(Read&, int)>& check) {
+        const std::string strMarkup = make(nFull);
+        Read read(strMarkup);
+        ASSERT_EQ(1, read.Result());
+        check(read, nFull);
     }
 };
 
 TEST_F(HostileInputTest, TagWithAHundredThousandAttributes) {
-    ExpectReadsLinearly(
+    ExpectReads(
         [](int n) {
             std::string strMarkup = "<a";
             for (int i = 0; i < n; ++i) {
@@ -114,7 +87,7 @@ TEST_F(HostileInputTest, TagWithAHundredThousandAttributes) {
 }
 
 TEST_F(HostileInputTest, ElementWithAMillionChildren) {
-    ExpectReadsLinearly(
+    ExpectReads(
         [](int n) {
             std::string strMarkup = "<list>";
             for (int i = 0; i < n; ++i) {
@@ -137,7 +110,7 @@ TEST_F(HostileInputTest, ElementWithAMillionChildren) {
 }
 
 TEST_F(HostileInputTest, FiftyMegabyteValue) {
-    ExpectReadsLinearly(
+    ExpectReads(
         [](int n) { return "<v>  &lt;" + std::string(static_cast<std::size_t>(n), 'x') + "&amp;  </v>"; },
         50 * 1000 * 1000,
         [](Read& read, int n) {
@@ -151,7 +124,7 @@ TEST_F(HostileInputTest, FiftyMegabyteValue) {
 
 TEST_F(HostileInputTest, FiftyMegabyteComment) {
     // Dashes inside make the scan stop and look ahead all along the comment.
-    ExpectReadsLinearly(
+    ExpectReads(
         [](int n) {
             std::string strText;
             strText.reserve(static_cast<std::size_t>(n));
@@ -171,7 +144,7 @@ TEST_F(HostileInputTest, FiftyMegabyteComment) {
 }
 
 TEST_F(HostileInputTest, TenMegabyteTagName) {
-    ExpectReadsLinearly(
+    ExpectReads(
         [](int n) {
             const std::string strName(static_cast<std::size_t>(n), 'n');
             return "<" + strName + " k='v'>value<" + strName + "/></" + strName + ">";
@@ -199,7 +172,7 @@ TEST_F(HostileInputTest, MillionLevelsOfNesting) {
         }
         return strMarkup;
     };
-    ExpectReadsLinearly(make, 1000000, [&](Read& read, int n) {
+    ExpectReads(make, 1000000, [&](Read& read, int n) {
         // Down the only path, one handle at a time.
         COrvelTag1* pTag = &read.Top();
         pTag->AddRef();
