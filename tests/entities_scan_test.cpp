@@ -8,19 +8,11 @@
 #include <random>
 #include <string>
 
+#include "EntityReference.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 
 namespace {
-
-class EntityDocument : public COrvelDocument1 {
-public:
-    std::string Convert(const std::string& strText, int nDirection) {
-        CString str(strText.data(), static_cast<int>(strText.size()));
-        EXPECT_EQ(ReplacePredefinedEntities(str, nDirection), 1);
-        return std::string(str.GetString(), static_cast<std::size_t>(str.GetLength()));
-    }
-};
 
 struct EntityRow {
     char ch;
@@ -65,15 +57,6 @@ TEST_F(EntitiesScanTest, CharactersOnlyAfterALongPlainStart) {
     EXPECT_EQ(m_doc.Convert(strStart + "'\"" + strStart, 0), strStart + "&apos;&quot;" + strStart);
 }
 
-// Replaces every occurrence of strOld, from the left, without looking at inserted text again.
-std::string ReplaceAll(std::string strText, const std::string& strOld, const std::string& strNew) {
-    for (std::size_t nAt = strText.find(strOld); nAt != std::string::npos;
-         nAt = strText.find(strOld, nAt + strNew.size())) {
-        strText.replace(nAt, strOld.size(), strNew);
-    }
-    return strText;
-}
-
 TEST_F(EntitiesScanTest, LongTextsWithAFewEntitiesAgreeWithTheDefinition) {
     // Mostly plain bytes, with characters and pieces of entities now and then.
     const std::string kPieces[] = {"&",    "<",    ">",      "'",      "\"",  "&amp;",
@@ -89,17 +72,8 @@ TEST_F(EntitiesScanTest, LongTextsWithAFewEntitiesAgreeWithTheDefinition) {
             strText +=
                 nByte < 3 ? kPieces[pickPiece(random)] : std::string(1, static_cast<char>('a' + nByte % 26));
         }
-        std::string strEncoded = strText;
-        std::string strDecoded = strText;
-        for (const EntityRow& row : kRows) {
-            strEncoded = ReplaceAll(strEncoded, std::string(1, row.ch), row.pszEntity);
-        }
-        for (int i = 1; i <= 5; ++i) {
-            const EntityRow& row = kRows[i % 5];  // "&amp;" last
-            strDecoded = ReplaceAll(strDecoded, row.pszEntity, std::string(1, row.ch));
-        }
-        ASSERT_EQ(m_doc.Convert(strText, 0), strEncoded) << strText;
-        ASSERT_EQ(m_doc.Convert(strText, 1), strDecoded) << strText;
+        ASSERT_EQ(m_doc.Convert(strText, 0), EncodeByDefinition(strText)) << strText;
+        ASSERT_EQ(m_doc.Convert(strText, 1), DecodeByDefinition(strText)) << strText;
     }
 }
 

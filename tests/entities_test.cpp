@@ -6,50 +6,11 @@
 #include <random>
 #include <string>
 
+#include "EntityReference.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 
 namespace {
-
-// Reaches the protected conversion.
-class EntityDocument : public COrvelDocument1 {
-public:
-    std::string Convert(const std::string& strText, int nDirection) {
-        CString str(strText.data(), static_cast<int>(strText.size()));
-        EXPECT_EQ(ReplacePredefinedEntities(str, nDirection), 1);
-        return std::string(str.GetString(), str.GetLength());
-    }
-    std::string Encode(const std::string& strText) { return Convert(strText, 0); }
-    std::string Decode(const std::string& strText) { return Convert(strText, 1); }
-};
-
-// Replaces every occurrence of strOld, scanning from the left, without looking
-// at inserted text again.
-std::string ReplaceAll(std::string strText, const std::string& strOld, const std::string& strNew) {
-    for (std::size_t nAt = strText.find(strOld); nAt != std::string::npos;
-         nAt = strText.find(strOld, nAt + strNew.size())) {
-        strText.replace(nAt, strOld.size(), strNew);
-    }
-    return strText;
-}
-
-const char* const kRows[5][2] = {
-    {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&apos;", "'"}, {"&quot;", "\""},
-};
-
-std::string EncodeByDefinition(std::string strText) {
-    for (int nRow : {0, 1, 2, 3, 4}) {
-        strText = ReplaceAll(strText, kRows[nRow][1], kRows[nRow][0]);
-    }
-    return strText;
-}
-
-std::string DecodeByDefinition(std::string strText) {
-    for (int nRow : {1, 2, 3, 4, 0}) {
-        strText = ReplaceAll(strText, kRows[nRow][0], kRows[nRow][1]);
-    }
-    return strText;
-}
 
 class EntitiesTest : public LeakCheckedTest {
 protected:
