@@ -6,6 +6,19 @@
 #include "OrvelMemory.h"
 
 namespace {
+// A block of nSize bytes, recorded in arrBlocks so that the store frees it; when
+// it cannot be recorded it is freed at once and the exception goes on.
+void* AllocRecorded(CPtrArray& arrBlocks, std::size_t nSize) {
+    void* pBlock = OrvelAlloc(nSize);
+    try {
+        arrBlocks.Add(pBlock);
+    } catch (...) {
+        OrvelFree(pBlock);
+        throw;
+    }
+    return pBlock;
+}
+
 constexpr std::size_t kListBlockSize = 1 << 20;
 constexpr int kAttrIndexThreshold = 8;  // a tag with more attributes gets a lookup table
 
@@ -85,13 +98,7 @@ int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_
 void COrvelTagData1::AddTagBlock() {
     // Records are cleared one by one as they are made: a small tree touches
     // only the first pages of its block.
-    void* pBlock = OrvelAlloc(sizeof(stTagData) * TAG_BLOCK_SIZE);
-    try {
-        m_arrTagBlock.Add(pBlock);
-    } catch (...) {
-        OrvelFree(pBlock);
-        throw;
-    }
+    AllocRecorded(m_arrTagBlock, sizeof(stTagData) * TAG_BLOCK_SIZE);
 }
 
 const char* COrvelTagData1::AllocString(const char* pszText) {
@@ -112,23 +119,10 @@ const char* COrvelTagData1::AllocString(const char* pszText) {
 
 char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     if (nSize > STR_BLOCK_SIZE) {
-        char* pCopy = static_cast<char*>(OrvelAlloc(nSize));
-        try {
-            m_arrStrBlock.Add(pCopy);
-        } catch (...) {
-            OrvelFree(pCopy);
-            throw;
-        }
-        return pCopy;
+        return static_cast<char*>(AllocRecorded(m_arrStrBlock, nSize));
     }
     // The rest of the current block stays empty for good.
-    char* pBlock = static_cast<char*>(OrvelAlloc(STR_BLOCK_SIZE));
-    try {
-        m_arrStrBlock.Add(pBlock);
-    } catch (...) {
-        OrvelFree(pBlock);
-        throw;
-    }
+    char* pBlock = static_cast<char*>(AllocRecorded(m_arrStrBlock, STR_BLOCK_SIZE));
     m_pStrBlock = pBlock;
     m_nStrBlockUsed = static_cast<int>(nSize);
     return pBlock;
@@ -146,22 +140,9 @@ void* COrvelTagData1::AllocList(std::size_t nSize) {
 
 void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
     if (nSize > kListBlockSize / 4) {  // a long list gets an allocation of its own
-        void* p = OrvelAlloc(nSize);
-        try {
-            m_arrListBlock.Add(p);
-        } catch (...) {
-            OrvelFree(p);
-            throw;
-        }
-        return p;
+        return AllocRecorded(m_arrListBlock, nSize);
     }
-    char* pBlock = static_cast<char*>(OrvelAlloc(kListBlockSize));
-    try {
-        m_arrListBlock.Add(pBlock);
-    } catch (...) {
-        OrvelFree(pBlock);
-        throw;
-    }
+    char* pBlock = static_cast<char*>(AllocRecorded(m_arrListBlock, kListBlockSize));
     m_pListBlock = pBlock;
     m_nListBlockUsed = nSize;
     return pBlock;
