@@ -2,6 +2,12 @@
 #include "OrvelDocument1.h"
 #include "OrvelTagData1.h"
 
+namespace {
+std::size_t Length(const CString& str) {
+    return static_cast<std::size_t>(str.GetLength());
+}
+}  // namespace
+
 int COrvelDocument1::DataParse(COrvelTagPosition parent) {
     const int nStartIndex = m_nBufIndex;
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
@@ -12,13 +18,13 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
     if (!GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
     }
-    COrvelTagPosition pos = m_pTagData->AddTag(parent, strName, nullptr, eMode);
+    COrvelTagPosition pos = m_pTagData->AddTag(parent, strName, Length(strName), eMode);
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
         VornBpTrimBoth(attr.strValue);
         ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
-        m_pTagData->SetAttr(pos, attr.strName, attr.strValue);
+        m_pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
     }
     StepNext();
     int nResult = 1;
@@ -28,7 +34,7 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
         if (nResult) {
             VornBpTrimBoth(strValue);
             ReplacePredefinedEntities(strValue, 1);
-            m_pTagData->SetValue(pos, strValue);
+            m_pTagData->SetValue(pos, strValue, Length(strValue));
         }
     }
     ReleaseBehind(nStartIndex);

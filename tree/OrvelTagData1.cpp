@@ -76,11 +76,11 @@ COrvelTagData1::~COrvelTagData1() {
 int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     m_bNoCase = bNoCase;
     m_eSpaceMode = eSpaceMode;
-    m_posRoot = COrvelTagPosition(NewTagData(nullptr, nullptr, ORVEL_TAGMODE_NORMAL));
+    m_posRoot = COrvelTagPosition(NewTagData(nullptr, 0, ORVEL_TAGMODE_NORMAL));
     return 1;
 }
 
-int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode) {
+int COrvelTagData1::NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode) {
     int n = m_nTagCount++;
     if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
         AddTagBlock();
@@ -88,10 +88,7 @@ int COrvelTagData1::NewTagData(const char* pszName, const char* pszValue, ORVEL_
     stTagData* pData = static_cast<stTagData*>(m_arrTagBlock[n / TAG_BLOCK_SIZE]) + n % TAG_BLOCK_SIZE;
     *pData = stTagData();
     pData->eTagMode = eMode;
-    pData->pszName = AllocString(pszName);
-    if (pszValue != nullptr) {
-        pData->pszValue = AllocString(pszValue);
-    }
+    pData->pszName = pName == nullptr ? nullptr : AllocString(pName, nNameLength);
     return n;
 }
 
@@ -101,11 +98,11 @@ void COrvelTagData1::AddTagBlock() {
     AllocRecorded(m_arrTagBlock, sizeof(stTagData) * TAG_BLOCK_SIZE);
 }
 
-const char* COrvelTagData1::AllocString(const char* pszText) {
-    if (pszText == nullptr || *pszText == 0) {
+const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) {
+    if (nLength == 0 || *pText == 0) {
         return nullptr;
     }
-    const std::size_t nSize = std::strlen(pszText) + 1;
+    const std::size_t nSize = nLength + 1;
     char* pCopy;
     if (m_pStrBlock != nullptr && nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
         pCopy = m_pStrBlock + m_nStrBlockUsed;
@@ -113,7 +110,8 @@ const char* COrvelTagData1::AllocString(const char* pszText) {
     } else {
         pCopy = AllocStringSpace(nSize);
     }
-    std::memcpy(pCopy, pszText, nSize);
+    std::memcpy(pCopy, pText, nLength);
+    pCopy[nLength] = 0;
     return pCopy;
 }
 
@@ -176,7 +174,23 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    int n = NewTagData(pszName, pszValue, eMode);
+    const int n = NewTagData(pszName, pszName == nullptr ? 0 : std::strlen(pszName), eMode);
+    if (pszValue != nullptr) {
+        GetTagData(COrvelTagPosition(n))->pszValue = AllocString(pszValue);
+    }
+    return AddChild(pParent, n);
+}
+
+COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pName,
+                                         std::size_t nNameLength, ORVEL_TAGMODE eMode) {
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr) {
+        return COrvelTagPosition();
+    }
+    return AddChild(pParent, NewTagData(pName, nNameLength, eMode));
+}
+
+COrvelTagPosition COrvelTagData1::AddChild(stTagData* pParent, int n) {
     if (pParent->nChildCount == pParent->nChildCapacity) {
         pParent->pChildArray = GrowList(pParent->pChildArray, pParent->nChildCount, pParent->nChildCapacity);
     }
@@ -255,11 +269,15 @@ int COrvelTagData1::SetName(COrvelTagPosition pos, const char* pszName) {
 }
 
 int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pszValue) {
+    return SetValue(pos, pszValue, pszValue == nullptr ? 0 : std::strlen(pszValue));
+}
+
+int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pValue, std::size_t nLength) {
     stTagData* pData = GetTagData(pos);
     if (pData == nullptr) {
         return 0;
     }
-    pData->pszValue = AllocString(pszValue);
+    pData->pszValue = AllocString(pValue, nLength);
     return 1;
 }
 
@@ -350,18 +368,24 @@ void COrvelTagData1::IndexAttr(stTagData* pData, int nAttr) {
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
+    return SetAttr(pos, pszName, pszName == nullptr ? 0 : std::strlen(pszName), pszValue,
+                   pszValue == nullptr ? 0 : std::strlen(pszValue));
+}
+
+int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength,
+                            const char* pValue, std::size_t nValueLength) {
     stTagData* pData = GetTagData(pos);
     if (pData == nullptr) {
         return 0;
     }
-    int i = FindAttr(pData, pszName);
+    int i = FindAttr(pData, pName);
     if (i >= 0) {
-        pData->pAttrArray[i].pszValue = AllocString(pszValue);
+        pData->pAttrArray[i].pszValue = AllocString(pValue, nValueLength);
         return 1;
     }
     COrvelTagAttrData attr;
-    attr.pszName = AllocString(pszName);
-    attr.pszValue = AllocString(pszValue);
+    attr.pszName = AllocString(pName, nNameLength);
+    attr.pszValue = AllocString(pValue, nValueLength);
     if (pData->nAttrCount == pData->nAttrCapacity) {
         pData->pAttrArray = GrowList(pData->pAttrArray, pData->nAttrCount, pData->nAttrCapacity);
         if (pData->nAttrCapacity > kAttrIndexThreshold) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "OrvelArray.h"
 #include "OrvelOutOfLine.h"
@@ -30,6 +31,11 @@ public:
     COrvelTagPosition GetRootPosition() const { return m_posRoot; }
 
     COrvelTagPosition AddTag(COrvelTagPosition posParent, const char* pszName, const char* pszValue,
+                             ORVEL_TAGMODE eMode);
+    // A new last child without a value, its name given as bytes and length (as
+    // the parser holds it): no strlen. Texts are kept zero-terminated and read up
+    // to their first zero byte, as with the zero-terminated forms.
+    COrvelTagPosition AddTag(COrvelTagPosition posParent, const char* pName, std::size_t nNameLength,
                              ORVEL_TAGMODE eMode);
     COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, int nIndex) const {
         const stTagData* pParent = GetTagData(posParent);
@@ -63,6 +69,7 @@ public:
     }
     int SetName(COrvelTagPosition pos, const char* pszName);
     int SetValue(COrvelTagPosition pos, const char* pszValue);
+    int SetValue(COrvelTagPosition pos, const char* pValue, std::size_t nLength);
     int SetTagMode(COrvelTagPosition pos, ORVEL_TAGMODE eMode);
 
     int GetAttrCount(COrvelTagPosition pos) {
@@ -73,6 +80,9 @@ public:
     int GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue);
     int IsAttrExist(COrvelTagPosition pos, const char* pszName);
     int SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
+    // pName is zero-terminated at its length (it is looked up as such).
+    int SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength, const char* pValue,
+                std::size_t nValueLength);
 
     // The stored texts themselves, without a copy: pointers into the pool (null
     // for no text) that stay valid as long as the store. For the writer, which
@@ -115,7 +125,8 @@ private:
         void* pAttrIndex;               // lookup table of a tag with many attributes
     };
 
-    int NewTagData(const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode);
+    int NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode);
+    COrvelTagPosition AddChild(stTagData* pParent, int n);
     ORVEL_COLD void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
         if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
@@ -129,7 +140,11 @@ private:
     }
     int CompareName(const char* pszStored, const char* pszQuery) const;
     int CountNamedChildren(COrvelTagPosition posParent, const char* pszName);
-    const char* AllocString(const char* pszText);
+    const char* AllocString(const char* pszText) {
+        return pszText == nullptr ? nullptr : AllocString(pszText, std::strlen(pszText));
+    }
+    // A pooled copy of nLength bytes with a zero after them; null for an empty text.
+    const char* AllocString(const char* pText, std::size_t nLength);
     // Room for a text of nSize bytes that the current pool block cannot take.
     ORVEL_COLD char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
