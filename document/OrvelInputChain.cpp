@@ -6,30 +6,30 @@
 
 int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
-        stTrace trace;
-        trace.nStart = m_nInputSize;
-        trace.nLen = nLen;
-        m_arrTrace.Add(trace);
-        stBuf buf;
-        buf.pData = pData;
-        buf.nLen = nLen;
-        m_arrBuf.Add(buf);
+        AddChunk(pData, nLen, false);
     } catch (...) {
         OrvelFree(pData);
         throw;
     }
-    m_nInputSize += nLen;
     return 1;
 }
 
 int COrvelDocument1::AddData(const char* pData, int nLen) {
-    char* pCopy = static_cast<char*>(OrvelTryAlloc(static_cast<std::size_t>(nLen) + 1));
-    if (pCopy == nullptr) {
-        return 0;
-    }
-    std::memcpy(pCopy, pData, static_cast<std::size_t>(nLen));
-    pCopy[nLen] = 0;
-    return AddData(pCopy, nLen);
+    AddChunk(pData, nLen, true);
+    return 1;
+}
+
+void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
+    stTrace trace;
+    trace.nStart = m_nInputSize;
+    trace.nLen = nLen;
+    m_arrTrace.Add(trace);
+    stBuf buf;
+    buf.pData = pData;
+    buf.nLen = nLen;
+    buf.bBorrowed = bBorrowed;
+    m_arrBuf.Add(buf);
+    m_nInputSize += nLen;
 }
 
 int COrvelDocument1::DeleteData(int nIndex) {
@@ -41,7 +41,9 @@ int COrvelDocument1::DeleteData(int nIndex) {
         if (nIndex < m_arrTrace.GetSize()) {
             CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
         }
-        OrvelFree(buf.pData);
+        if (!buf.bBorrowed) {
+            OrvelFree(const_cast<char*>(buf.pData));
+        }
         buf.pData = nullptr;
         buf.nLen = 0;
     }

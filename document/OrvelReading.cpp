@@ -22,9 +22,7 @@ int COrvelDocument1::ReadString(const char* pszString) {
         if (nLength > static_cast<std::size_t>(INT_MAX - 1)) {
             OrvelThrowMemoryException();
         }
-        if (!AddData(pszText, static_cast<int>(nLength))) {
-            OrvelThrowMemoryException();  // no storage for the copy: reported like any other memory failure
-        }
+        AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
         m_nBufIndex = 0;
         m_nBufPos = 0;
         m_pCur = m_arrBuf[0].pData;

@@ -27,8 +27,9 @@ class ORVEL_API COrvelDocument1 : public CVornBaseClass {
 public:
     // One input chunk: nLen bytes followed by at least one zero byte.
     struct stBuf {
-        char* pData = nullptr;  // null once released
+        const char* pData = nullptr;  // null once released
         int nLen = 0;
+        bool bBorrowed = false;  // the caller's own text, read in place: never freed here
     };
 
     enum { READ_CHUNK_SIZE = 1000000 };  // bytes asked of the file per chunk
@@ -96,8 +97,12 @@ protected:
 
 private:
     // Input chain and cursor.
+    // Appends a chunk that owns pData (from OrvelAlloc, zero after nLen bytes).
     int AddData(char* pData, int nLen);
+    // Appends a chunk that reads the caller's zero-terminated text in place; the
+    // text must stay as it is until the read ends.
     int AddData(const char* pData, int nLen);
+    void AddChunk(const char* pData, int nLen, bool bBorrowed);
     int DeleteData(int nIndex);
     void CountLineFeeds(int nIndex);
     void MoveNextChar();
