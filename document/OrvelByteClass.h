@@ -25,8 +25,8 @@ const unsigned char* OrvelByteClasses();
 // after it) is passed over whole. Stops also at a lead byte that is the last
 // byte before pEnd (its character goes on in the next chunk), and at pEnd.
 // *ppPairEnd, when given, is set to the end of each double-byte character
-// passed over. nStop may hold the single delimiters LT, GT, QUEST and DASH
-// (no lead byte is a delimiter); sixteen bytes are looked at at once where the
+// passed over. nStop may hold any classes but LEAD (no lead byte is a
+// delimiter or white space); sixteen bytes are looked at at once where the
 // processor allows.
 inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, const char* pEnd,
                                  unsigned nStop, const char** ppPairEnd = nullptr) {
@@ -35,6 +35,10 @@ inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, c
     const __m128i gt = _mm_set1_epi8('>');
     const __m128i quest = _mm_set1_epi8('?');
     const __m128i dash = _mm_set1_epi8('-');
+    const __m128i eq = _mm_set1_epi8('=');
+    const __m128i apos = _mm_set1_epi8('\'');
+    const __m128i quot = _mm_set1_epi8('"');
+    const __m128i aboveSpace = _mm_set1_epi8(0x21);
     while (pEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // Candidates: the delimiters asked for, and every byte with its high bit set
@@ -48,6 +52,12 @@ inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, c
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, quest));
         if (nStop & ORVEL_BC_DASH)
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, dash));
+        if (nStop & ORVEL_BC_EQ)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, eq));
+        if (nStop & ORVEL_BC_QUOTE)
+            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, apos), _mm_cmpeq_epi8(bytes, quot)));
+        if (nStop & ORVEL_BC_SPACE)  // every byte up to 0x20 (and, signed, every high byte)
+            hits = _mm_or_si128(hits, _mm_cmplt_epi8(bytes, aboveSpace));
         unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         const char* pNext = p + 16;
         while (nMask != 0) {
@@ -58,7 +68,7 @@ inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, c
                 return q;
             }
             if (!(c & ORVEL_BC_LEAD)) {
-                nMask &= nMask - 1;  // a high byte that is not a lead byte
+                nMask &= nMask - 1;  // a candidate of no class asked for, and no lead byte
                 continue;
             }
             if (pEnd - q < 2) {

@@ -25,7 +25,8 @@ COrvelDocument1::COrvelDocument1()
       m_nErrorOffset(0),
       m_nErrorLine(0),
       m_nErrorColumn(0),
-      m_pClasses(OrvelByteClasses()) {}
+      m_pClasses(OrvelByteClasses()),
+      m_bOwnHeadSteps(false) {}
 
 COrvelDocument1::~COrvelDocument1() {
     COrvelDocument1::DataParseTerm();

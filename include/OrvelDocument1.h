@@ -155,8 +155,27 @@ private:
     int ParseTopLevel();
     int ReadNextChunk();
     int ParseChild(COrvelTagPosition pos);
+    // A tag's head text, where it stands: in the input or in a string.
+    struct stSpan {
+        const char* p = nullptr;
+        int n = 0;
+    };
+    // One attribute of a head: raw name and raw value, inside the head.
+    struct stRawAttr {
+        stSpan name;
+        stSpan value;
+    };
+    bool HasOwnHeadSteps();
+    int StoreTagBySteps(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName, int& bEmptyTag,
+                        COrvelTagPosition& pos);
+    int StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName, int& bEmptyTag,
+                        COrvelTagPosition& pos);
+    // StartTagHeadCheck's work; head is left where it stands, gathered into strHead only when it must.
+    int FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head);
+    // StartTagTermCheck's work on n bytes at s, into m_arrRawAttr; the name is s's first nNameEnd bytes.
+    int SplitHead(const char* s, int n, int& nNameEnd);
     int TakeDoubleByte(CString& strText);
-    int ScanElementHead(CString& strHead, int& bEmptyTag);
+    int ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
     int ScanControlHead(CString& strHead);
     int ScanCommentHead(CString& strHead);
     int CheckEndTag(const CString& strName);
@@ -206,4 +225,11 @@ private:
     CString m_strLine;                                // the line being written to a file
     const unsigned char* m_pClasses;                  // byte classes of the code page, set when a read starts
     CArray<COrvelTagAttr, COrvelTagAttr&> m_arrAttr;  // the attributes of the tag being stored
+    // Splitting heads where they stand: while the steps of head recognition and
+    // of decoding are this class's own, the driver takes a head's name and
+    // attributes straight from the input, with no copies on the way.
+    bool m_bOwnHeadSteps;
+    CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
+    CString m_strHead;               // a head that crosses chunks, gathered
+    CString m_strDecoded;            // an attribute value with entities, decoded
 };

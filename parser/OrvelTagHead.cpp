@@ -1,7 +1,9 @@
-// Tag head recognition: finds the tag's "<", tells its kind and collects its
-// head text up to the closing ">". Runs of text, double-byte characters
-// included, are taken in bulk; a lead byte always takes the byte after it, one
-// at a time (TakeDoubleByte) where the two lie in different chunks.
+// Tag head recognition: finds the tag's "<", tells its kind and finds its head
+// text up to the closing ">": where it stands in the input when an element's
+// head lies in one chunk, else gathered into a string. Runs of text,
+// double-byte characters included, are taken in bulk; a lead byte always takes
+// the byte after it, one at a time (TakeDoubleByte) where the two lie in
+// different chunks.
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelMessages.h"
@@ -16,6 +18,17 @@ int COrvelDocument1::GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
 }
 
 int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag) {
+    stSpan head;
+    if (!FindHead(strHead, eMode, bEmptyTag, head)) {
+        return 0;
+    }
+    if (head.p != strHead.GetString()) {
+        strHead.Append(head.p, head.n);  // the head lay in one chunk
+    }
+    return 1;
+}
+
+int COrvelDocument1::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head) {
     strHead.Empty();
     eMode = ORVEL_TAGMODE_NONE;
     bEmptyTag = 1;
@@ -49,7 +62,12 @@ int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, i
         eMode = ORVEL_TAGMODE_CONTROL;
         StepNext();
         m_nHeadStart = CursorOffset();
-        return ScanControlHead(strHead);
+        if (!ScanControlHead(strHead)) {
+            return 0;
+        }
+        head.p = strHead;
+        head.n = strHead.GetLength();
+        return 1;
     }
     if (*m_pCur == '!') {
         for (int i = 0; i < 2; ++i) {
@@ -62,11 +80,16 @@ int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, i
         eMode = ORVEL_TAGMODE_COMMENT;
         StepNext();
         m_nHeadStart = CursorOffset();
-        return ScanCommentHead(strHead);
+        if (!ScanCommentHead(strHead)) {
+            return 0;
+        }
+        head.p = strHead;
+        head.n = strHead.GetLength();
+        return 1;
     }
     eMode = ORVEL_TAGMODE_NORMAL;
     m_nHeadStart = CursorOffset();
-    return ScanElementHead(strHead, bEmptyTag);
+    return ScanElementHead(strHead, bEmptyTag, head);
 }
 
 int COrvelDocument1::TakeDoubleByte(CString& strText) {
@@ -80,9 +103,22 @@ int COrvelDocument1::TakeDoubleByte(CString& strText) {
     return 1;
 }
 
-int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag) {
+int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& head) {
     const unsigned char* pClasses = m_pClasses;
     bool bLastIsSlash = false;  // the head's last character is a "/" of its own
+    if (m_pCur != nullptr) {
+        // Most heads end in the chunk they start in: they are used where they stand.
+        const char* pPairEnd = nullptr;
+        const char* p = OrvelScanText(pClasses, m_pCur, ChunkEnd(), ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
+        if (p < ChunkEnd() && *p == '>') {
+            bLastIsSlash = p > m_pCur && p[-1] == '/' && pPairEnd != p;
+            head.p = m_pCur;
+            head.n = static_cast<int>(p - m_pCur) - (bLastIsSlash ? 1 : 0);
+            bEmptyTag = bLastIsSlash ? 1 : 0;
+            MoveTo(p);
+            return 1;
+        }
+    }
     for (;;) {
         if (m_pCur == nullptr) {
             ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
@@ -120,6 +156,8 @@ int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag) {
     } else {
         bEmptyTag = 0;
     }
+    head.p = strHead;
+    head.n = strHead.GetLength();
     return 1;
 }
 

@@ -90,14 +90,10 @@ CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode) {
 }
 
 void VornBpTrimEnds(CString& strText) {
-    int nEnd = strText.GetLength();
-    while (nEnd > 0 && VornBpIsTrimByte(strText[nEnd - 1])) {
-        --nEnd;
-    }
-    strText.Truncate(nEnd);
-    int nBegin = 0;
-    while (nBegin < nEnd && VornBpIsTrimByte(strText[nBegin])) {
-        ++nBegin;
-    }
+    const char* p = strText;
+    int nLength = strText.GetLength();
+    VornBpTrimSpan(p, nLength);
+    const int nBegin = static_cast<int>(p - strText.GetString());
+    strText.Truncate(nBegin + nLength);
     strText.Delete(0, nBegin);
 }

@@ -63,6 +63,17 @@ enum VORNBP_TRIM_MODE { VORNBP_TRIM_LEFT = 0, VORNBP_TRIM_RIGHT = 1, VORNBP_TRIM
 // Returns a copy of pszText (null reads as empty) without the space, tab,
 // carriage return and line feed bytes at its left end (0), right end (1) or both (2).
 ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
+// Narrows the nLength bytes at p to what trimming both ends (mode 2) leaves.
+inline void VornBpTrimSpan(const char*& p, int& nLength) {
+    while (nLength > 0 && VornBpIsTrimByte(p[nLength - 1])) {
+        --nLength;
+    }
+    while (nLength > 0 && VornBpIsTrimByte(*p)) {
+        ++p;
+        --nLength;
+    }
+}
+
 // VornBpTrimBoth once an end of strText is known to need trimming.
 ORVEL_API void VornBpTrimEnds(CString& strText);
 // Trims strText in place at both ends, as mode 2 does. Most texts have nothing

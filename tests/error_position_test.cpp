@@ -64,18 +64,21 @@ TEST_P(ErrorPositionCase, FromStringAndFile) {
     expected.nLine = c.nLine;
     expected.nColumn = c.nColumn;
 
-    ReadOutcome fromString = ReadStringOutcome(c.pszInput);
-    EXPECT_EQ(fromString.strReport.substr(0, 6), c.pszCode);
-    EXPECT_EQ(fromString.position, expected);
-    if (*c.pszInput == 0) {
-        return;  // an empty file makes no report
-    }
     TempDir dir;
     std::string strPath = dir.Write("input.tag", c.pszInput);
-    for (int nChunkSize : kChunkSizes) {
-        ReadOutcome fromFile = ReadFileOutcome(strPath, nChunkSize);
-        EXPECT_EQ(fromFile.strReport.substr(0, 6), c.pszCode) << "chunk size " << nChunkSize;
-        EXPECT_EQ(fromFile.position, expected) << "chunk size " << nChunkSize;
+    for (ReadRoute route : kReadRoutes) {
+        SCOPED_TRACE(RouteName(route));
+        ReadOutcome fromString = ReadStringOutcome(c.pszInput, route);
+        EXPECT_EQ(fromString.strReport.substr(0, 6), c.pszCode);
+        EXPECT_EQ(fromString.position, expected);
+        if (*c.pszInput == 0) {
+            continue;  // an empty file makes no report
+        }
+        for (int nChunkSize : kChunkSizes) {
+            ReadOutcome fromFile = ReadFileOutcome(strPath, nChunkSize, route);
+            EXPECT_EQ(fromFile.strReport.substr(0, 6), c.pszCode) << "chunk size " << nChunkSize;
+            EXPECT_EQ(fromFile.position, expected) << "chunk size " << nChunkSize;
+        }
     }
 }
 

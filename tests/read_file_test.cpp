@@ -41,23 +41,27 @@ TEST_P(ReadFileCase, ReadsLikeTheString) {
     const int nChunkSize = std::get<1>(GetParam());
     CodePageScope codePage(readCase.nCodePage);
     TempDir dir;
-    std::string strPath = dir.Write("input.tag", readCase.pszInput);
     ReadOutcome fromString = ReadStringOutcome(readCase.pszInput);
-    ReadOutcome fromFile = ReadFileOutcome(strPath, nChunkSize);
-    if (*readCase.pszInput == 0) {
-        // Unlike the empty string, an empty file fails without a report of its own.
-        EXPECT_EQ(fromFile.nResult, 0);
-        EXPECT_EQ(fromFile.strReport, "");
-        EXPECT_EQ(fromFile.strTree, "");
-        EXPECT_EQ(fromFile.position.nFound, 0);
-        return;
+    for (ReadRoute route : kReadRoutes) {
+        SCOPED_TRACE(RouteName(route));
+        // Written for each read: CanWrite below empties the file.
+        std::string strPath = dir.Write("input.tag", readCase.pszInput);
+        ReadOutcome fromFile = ReadFileOutcome(strPath, nChunkSize, route);
+        if (*readCase.pszInput == 0) {
+            // Unlike the empty string, an empty file fails without a report of its own.
+            EXPECT_EQ(fromFile.nResult, 0);
+            EXPECT_EQ(fromFile.strReport, "");
+            EXPECT_EQ(fromFile.strTree, "");
+            EXPECT_EQ(fromFile.position.nFound, 0);
+            continue;
+        }
+        EXPECT_EQ(fromFile.nResult, readCase.pszCode == nullptr ? 1 : 0);
+        EXPECT_EQ(fromFile.strReport, readCase.ExpectedReport());
+        EXPECT_EQ(fromFile.strTree, readCase.pszTree);
+        EXPECT_EQ(fromFile.position, fromString.position);
+        EXPECT_EQ(fromFile.position.nFound, readCase.pszCode == nullptr ? 0 : 1);
+        EXPECT_EQ(CanWrite(strPath), 1) << "the read left the file held";
     }
-    EXPECT_EQ(fromFile.nResult, readCase.pszCode == nullptr ? 1 : 0);
-    EXPECT_EQ(fromFile.strReport, readCase.ExpectedReport());
-    EXPECT_EQ(fromFile.strTree, readCase.pszTree);
-    EXPECT_EQ(fromFile.position, fromString.position);
-    EXPECT_EQ(fromFile.position.nFound, readCase.pszCode == nullptr ? 0 : 1);
-    EXPECT_EQ(CanWrite(strPath), 1) << "the read left the file held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, ReadFileCase,

@@ -20,10 +20,13 @@ class ReadStringCase : public LeakCheckedTest, public ::testing::WithParamInterf
 TEST_P(ReadStringCase, GivesTreeAndReport) {
     const ReadCase& readCase = GetParam();
     CodePageScope codePage(readCase.nCodePage);
-    ReadOutcome outcome = ReadStringOutcome(readCase.pszInput);
-    EXPECT_EQ(outcome.nResult, readCase.pszCode == nullptr ? 1 : 0);
-    EXPECT_EQ(outcome.strReport, readCase.ExpectedReport());
-    EXPECT_EQ(outcome.strTree, readCase.pszTree);
+    for (ReadRoute route : kReadRoutes) {
+        SCOPED_TRACE(RouteName(route));
+        ReadOutcome outcome = ReadStringOutcome(readCase.pszInput, route);
+        EXPECT_EQ(outcome.nResult, readCase.pszCode == nullptr ? 1 : 0);
+        EXPECT_EQ(outcome.strReport, readCase.ExpectedReport());
+        EXPECT_EQ(outcome.strTree, readCase.pszTree);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, ReadStringCase, ::testing::ValuesIn(kReadCases),

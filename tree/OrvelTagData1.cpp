@@ -378,13 +378,16 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     if (pData == nullptr) {
         return 0;
     }
-    int i = FindAttr(pData, pName);
+    // The name is looked up as the store keeps it (a zero-terminated copy); an
+    // empty name is looked up as "", which no stored name equals.
+    const char* pszName = AllocString(pName, nNameLength);
+    int i = FindAttr(pData, pName == nullptr ? nullptr : (pszName == nullptr ? "" : pszName));
     if (i >= 0) {
         pData->pAttrArray[i].pszValue = AllocString(pValue, nValueLength);
         return 1;
     }
     COrvelTagAttrData attr;
-    attr.pszName = AllocString(pName, nNameLength);
+    attr.pszName = pszName;
     attr.pszValue = AllocString(pValue, nValueLength);
     if (pData->nAttrCount == pData->nAttrCapacity) {
         pData->pAttrArray = GrowList(pData->pAttrArray, pData->nAttrCount, pData->nAttrCapacity);

@@ -80,7 +80,6 @@ public:
     int GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue);
     int IsAttrExist(COrvelTagPosition pos, const char* pszName);
     int SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
-    // pName is zero-terminated at its length (it is looked up as such).
     int SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength, const char* pValue,
                 std::size_t nValueLength);
 

@@ -3,6 +3,7 @@
 #include "FuzzChecks.h"
 #include "FuzzInput.h"
 #include "FuzzOutcome.h"
+#include "StepRelay.h"
 
 namespace {
 const std::set<std::string> kMarkupCodes = {"ECT100", "ECT110", "ECT120", "ECT130", "ECT140",
@@ -53,6 +54,14 @@ std::string OrvelCheckRead(const std::uint8_t* pData, std::size_t nSize) {
         if (!strPosition.empty()) {
             return strPosition;
         }
+    }
+    // A derived class that replaces the head steps gets them all called: the same outcome.
+    StepRelay<COrvelDocument1> relay;
+    relay.Initialize(input.bNoCase, ORVEL_SPACEMODE_TRIM);
+    const std::string strDifference =
+        OrvelCompareOutcomes(outcome, OrvelOutcomeOf(relay, relay.ReadString(input.strText.c_str())));
+    if (!strDifference.empty()) {
+        return "read in place and read by steps: " + strDifference;
     }
     CString strOut;
     if (!doc.WriteString(strOut)) {

@@ -13,6 +13,7 @@
 #include "OrvelDocument1.h"
 #include "ReportOf.h"
 #include "ShiftJisText.h"
+#include "StepRelay.h"
 #include "TreeDump.h"
 
 struct ErrorPosition {
@@ -71,15 +72,30 @@ inline ReadOutcome OutcomeOf(COrvelDocument1& doc, int nResult) {
     return outcome;
 }
 
-inline ReadOutcome ReadStringOutcome(const std::string& strInput) {
-    COrvelDocument1 doc;
+// How a read takes its heads: the document class's own way (where they stand
+// in the input), or step by step through a derived class's virtual table.
+enum class ReadRoute { InPlace, BySteps };
+const ReadRoute kReadRoutes[] = {ReadRoute::InPlace, ReadRoute::BySteps};
+
+inline const char* RouteName(ReadRoute route) {
+    return route == ReadRoute::InPlace ? "in place" : "by steps";
+}
+
+inline ReadOutcome ReadStringOutcome(const std::string& strInput, ReadRoute route = ReadRoute::InPlace) {
+    COrvelDocument1 plain;
+    StepRelay<COrvelDocument1> relay;
+    COrvelDocument1& doc = route == ReadRoute::InPlace ? plain : relay;
     doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
     int nResult = doc.ReadString(strInput.c_str());
     return OutcomeOf(doc, nResult);
 }
 
-inline ReadOutcome ReadFileOutcome(const std::string& strPath, int nChunkSize) {
-    ChunkedDocument doc(nChunkSize);
+// A document that replaces only ReadFileData still takes heads in place.
+inline ReadOutcome ReadFileOutcome(const std::string& strPath, int nChunkSize,
+                                   ReadRoute route = ReadRoute::InPlace) {
+    ChunkedDocument plain(nChunkSize);
+    StepRelay<ChunkedDocument> relay(nChunkSize);
+    COrvelDocument1& doc = route == ReadRoute::InPlace ? static_cast<COrvelDocument1&>(plain) : relay;
     doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
     int nResult = doc.ReadFile(strPath.c_str());
     return OutcomeOf(doc, nResult);

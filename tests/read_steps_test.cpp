@@ -1,0 +1,114 @@
+// A derived document that replaces a step of reading a tag gets every call of
+// it, and what it returns is what the tree gets: replacing any one step of head
+// recognition, head splitting or entity decoding turns off taking heads where
+// they stand in the input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CodePageScope.h"
+#include "LeakCheckedTest.h"
+#include "OrvelDocument1.h"
+#include "ReadOutcome.h"
+#include "TreeDump.h"
+
+namespace {
+
+// Four tags (a control tag, two elements, a comment), three attribute values and
+// one element value with content: each step below is called four times.
+const char kMarkup[] = "<?xml v='1'?><a x=' 1 ' y='&lt;'><b/>t &amp; u<!--c--></a>";
+
+class TagNameStep : public COrvelDocument1 {
+public:
+    int nCalls = 0;
+
+protected:
+    int GetTagName(ORVEL_TAGMODE& eMode, CString& strName, CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr,
+                   int& bEmptyTag) override {
+        ++nCalls;
+        return COrvelDocument1::GetTagName(eMode, strName, arrAttr, bEmptyTag);
+    }
+};
+
+class HeadCheckStep : public COrvelDocument1 {
+public:
+    int nCalls = 0;
+
+protected:
+    int StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag) override {
+        ++nCalls;
+        return COrvelDocument1::StartTagHeadCheck(strHead, eMode, bEmptyTag);
+    }
+};
+
+// Gives every tag one more attribute, as a derived class may.
+class TermCheckStep : public COrvelDocument1 {
+public:
+    int nCalls = 0;
+
+protected:
+    int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
+                          CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) override {
+        ++nCalls;
+        const int nResult =
+            COrvelDocument1::StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
+        COrvelTagAttr& attr = arrAttr.AddNew();
+        attr.strName = "seen";
+        attr.strValue = " 1 ";
+        return nResult;
+    }
+};
+
+// Marks every decoded text.
+class EntitiesStep : public COrvelDocument1 {
+public:
+    int nCalls = 0;
+
+protected:
+    int ReplacePredefinedEntities(CString& strText, int nDirection) override {
+        ++nCalls;
+        COrvelDocument1::ReplacePredefinedEntities(strText, nDirection);
+        strText += "!";
+        return 1;
+    }
+};
+
+template <class Document>
+std::string ReadWith(Document& doc) {
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    EXPECT_EQ(doc.ReadString(kMarkup), 1);
+    EXPECT_EQ(doc.nCalls, 4);
+    return DumpTree(doc);
+}
+
+class ReadStepsTest : public LeakCheckedTest {
+protected:
+    CodePageScope m_codePage{ORVEL_CP_UTF8};
+};
+
+TEST_F(ReadStepsTest, ReplacedStepIsCalledForEveryTag) {
+    const std::string strPlain = ReadStringOutcome(kMarkup).strTree;
+    EXPECT_EQ(strPlain,
+              "C[xml] [v]=[1]\n"
+              "E[a] [x]=[1] [y]=[<] : [t & u]\n"
+              "  E[b]\n"
+              "  M[c]\n");
+    TagNameStep tagName;
+    EXPECT_EQ(ReadWith(tagName), strPlain);
+    HeadCheckStep headCheck;
+    EXPECT_EQ(ReadWith(headCheck), strPlain);
+    TermCheckStep termCheck;
+    EXPECT_EQ(ReadWith(termCheck),
+              "C[xml] [v]=[1] [seen]=[1]\n"
+              "E[a] [x]=[1] [y]=[<] [seen]=[1] : [t & u]\n"
+              "  E[b] [seen]=[1]\n"
+              "  M[c] [seen]=[1]\n");
+    EntitiesStep entities;
+    EXPECT_EQ(ReadWith(entities),
+              "C[xml] [v]=[1!]\n"
+              "E[a] [x]=[1!] [y]=[<!] : [t & u!]\n"
+              "  E[b]\n"
+              "  M[c]\n");
+}
+
+}  // namespace
