@@ -172,8 +172,12 @@ private:
                         COrvelTagPosition& pos);
     // StartTagHeadCheck's work; head is left where it stands, gathered into strHead only when it must.
     int FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head);
-    // StartTagTermCheck's work on n bytes at s, into m_arrRawAttr; the name is s's first nNameEnd bytes.
-    int SplitHead(const char* s, int n, int& nNameEnd);
+    // StartTagTermCheck's work on n bytes at s, into m_arrRawAttr; the name is s's
+    // first nNameEnd bytes. The bytes up to pReadEnd (null: none past the head)
+    // may be read in blocks.
+    int SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd);
+    template <class Finder>
+    int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
     int TakeDoubleByte(CString& strText);
     int ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
     int ScanControlHead(CString& strHead);

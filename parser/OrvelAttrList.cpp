@@ -3,27 +3,15 @@
 // head, where a lead byte and the byte after it are one character.
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
+#include "OrvelHeadFinders.h"
 #include "OrvelMessages.h"
 
 namespace {
-// The first byte from i on that is of a class in nStop and a character of its
-// own; n when none (a lead byte in the last place takes the end with it).
-int FindCharacter(const unsigned char* pClasses, const char* s, int i, int n, unsigned nStop) {
-    const char* p = OrvelScanText(pClasses, s + i, s + n, nStop);
-    if (p < s + n && (pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_LEAD)) {
-        return n;
-    }
-    return static_cast<int>(p - s);
-}
-
-int SkipSpaces(const unsigned char* pClasses, const char* s, int i, int n) {
-    return static_cast<int>(OrvelSkipSpaces(pClasses, s + i, s + n) - s);
-}
-
 // The closing quote q from i on, a character of its own; n when none.
-int FindQuote(const unsigned char* pClasses, const char* s, int i, int n, char q) {
+template <class Finder>
+int FindQuote(const Finder& finder, const char* s, int i, int n, char q) {
     for (;;) {
-        i = FindCharacter(pClasses, s, i, n, ORVEL_BC_QUOTE);
+        i = finder.Find(i, ORVEL_BC_QUOTE);
         if (i == n || s[i] == q) {
             return i;
         }
@@ -41,7 +29,7 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
         return 1;
     }
     int nNameEnd = 0;
-    const int nResult = SplitHead(strHead, strHead.GetLength(), nNameEnd);
+    const int nResult = SplitHead(strHead, strHead.GetLength(), nullptr, nNameEnd);
     // The records before a failure stay, and so does the name.
     for (int i = 0; i < m_arrRawAttr.GetSize(); ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
@@ -55,41 +43,51 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
     return nResult;
 }
 
-int COrvelDocument1::SplitHead(const char* s, int n, int& nNameEnd) {
+int COrvelDocument1::SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd) {
     m_arrRawAttr.Clear();
     nNameEnd = 0;
-    const unsigned char* pClasses = m_pClasses;
-    int i = SkipSpaces(pClasses, s, 0, n);
+#if defined(__SSE2__)
+    HeadMasks masks;
+    if (pReadEnd != nullptr && masks.Build(s, n, pReadEnd)) {
+        return SplitHeadWith(masks, s, n, nNameEnd);
+    }
+#endif
+    return SplitHeadWith(HeadScan(m_pClasses, s, n), s, n, nNameEnd);
+}
+
+template <class Finder>
+int COrvelDocument1::SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd) {
+    int i = finder.SkipSpaces(0);
     if (i == n) {
         ReportHead(__LINE__, ORVEL_MSG_ECT170, 0);
         return 0;
     }
-    nNameEnd = FindCharacter(pClasses, s, i, n, ORVEL_BC_SPACE);
+    nNameEnd = finder.Find(i, ORVEL_BC_SPACE);
     i = nNameEnd;
     while (i < n) {
-        i = SkipSpaces(pClasses, s, i + 1, n);
+        i = finder.SkipSpaces(i + 1);
         if (i == n) {
             break;
         }
         const int nNameStart = i;
-        const int nEq = FindCharacter(pClasses, s, i, n, ORVEL_BC_EQ);
+        const int nEq = finder.Find(i, ORVEL_BC_EQ);
         if (nEq == nNameStart || nEq == n) {
             ReportHead(__LINE__, ORVEL_MSG_ECT230, nNameStart);
             return 0;
         }
-        i = SkipSpaces(pClasses, s, nEq + 1, n);
+        i = finder.SkipSpaces(nEq + 1);
         if (i == n || (s[i] != '\'' && s[i] != '"')) {
             const CString strRawName(s + nNameStart, nEq - nNameStart);
             ReportHead(__LINE__, ORVEL_MSG_ECT200, i, &strRawName);
             return 0;
         }
         const int nOpen = i;
-        const int nClose = FindQuote(pClasses, s, nOpen + 1, n, s[nOpen]);
+        const int nClose = FindQuote(finder, s, nOpen + 1, n, s[nOpen]);
         if (nClose == n) {
             ReportHead(__LINE__, ORVEL_MSG_ECT210, nOpen);
             return 0;
         }
-        if (nClose + 1 < n && !(pClasses[static_cast<unsigned char>(s[nClose + 1])] & ORVEL_BC_SPACE)) {
+        if (nClose + 1 < n && !(m_pClasses[static_cast<unsigned char>(s[nClose + 1])] & ORVEL_BC_SPACE)) {
             const CString strRawName(s + nNameStart, nEq - nNameStart);
             ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, &strRawName);
             return 0;

@@ -63,7 +63,7 @@ int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eM
     int nNameEnd = head.n;
     if (eMode == ORVEL_TAGMODE_COMMENT) {
         m_arrRawAttr.Clear();
-    } else if (!SplitHead(head.p, head.n, nNameEnd)) {
+    } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : ChunkEnd(), nNameEnd)) {
         return 0;
     }
     pos = m_pTagData->AddTag(parent, head.p, static_cast<std::size_t>(nNameEnd), eMode);

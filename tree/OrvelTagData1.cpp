@@ -56,7 +56,7 @@ COrvelTagData1::COrvelTagData1()
       m_nTagCount(0),
       m_posRoot(-1),
       m_pStrBlock(nullptr),
-      m_nStrBlockUsed(0),
+      m_nStrBlockUsed(STR_BLOCK_SIZE),
       m_pListBlock(nullptr),
       m_nListBlockUsed(0) {}
 
@@ -104,7 +104,7 @@ const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) 
     }
     const std::size_t nSize = nLength + 1;
     char* pCopy;
-    if (m_pStrBlock != nullptr && nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
+    if (nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
         pCopy = m_pStrBlock + m_nStrBlockUsed;
         m_nStrBlockUsed += static_cast<int>(nSize);
     } else {
@@ -302,7 +302,7 @@ int COrvelTagData1::GetAttr(COrvelTagPosition pos, int nIndex, CString& strName,
     return 1;
 }
 
-int COrvelTagData1::FindAttr(stTagData* pData, const char* pszName) {
+int COrvelTagData1::FindListedAttr(stTagData* pData, const char* pszName) {
     if (pData->pAttrIndex != nullptr && pszName != nullptr) {
         return FindIndexedAttr(pData, pszName);
     }

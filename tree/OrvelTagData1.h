@@ -152,7 +152,11 @@ private:
     ORVEL_COLD void* AllocListSpace(std::size_t nSize);
     template <class T>
     T* GrowList(T* pOld, int nCount, int& nCapacity);
-    int FindAttr(stTagData* pData, const char* pszName);
+    // The index of the tag's attribute of that name; -1 when none.
+    int FindAttr(stTagData* pData, const char* pszName) {
+        return pData->nAttrCount == 0 ? -1 : FindListedAttr(pData, pszName);
+    }
+    int FindListedAttr(stTagData* pData, const char* pszName);
     // The lookup table's part: a tag with many attributes.
     ORVEL_COLD int FindIndexedAttr(stTagData* pData, const char* pszName);
     ORVEL_COLD void IndexAttr(stTagData* pData, int nAttr);
@@ -164,7 +168,7 @@ private:
     COrvelTagPosition m_posRoot;
     CPtrArray m_arrStrBlock;   // every block of the string pool
     char* m_pStrBlock;         // the current pool block
-    int m_nStrBlockUsed;       // bytes used in it
+    int m_nStrBlockUsed;       // bytes used in it (all while there is no block)
     CPtrArray m_arrListBlock;  // every block of the list arena
     char* m_pListBlock;        // the current arena block
     std::size_t m_nListBlockUsed;
