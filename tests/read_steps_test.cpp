@@ -111,4 +111,38 @@ TEST_F(ReadStepsTest, ReplacedStepIsCalledForEveryTag) {
               "  M[c]\n");
 }
 
+// Heads of every length up to past 64 bytes, good and bad, with the byte that
+// matters at every place: splitting in place reads short heads in blocks of
+// sixteen bytes where the input goes on far enough, the steps scan them, and
+// both must give the same tree and report.
+TEST_F(ReadStepsTest, HeadsOfEveryLengthSplitAlike) {
+    const char* const kShapes[] = {
+        "<t a='%' b=\"2\">v</t>",
+        "<t a='%'b='2'/>",
+        "<t a='%' b=2 />",
+        "<t % a = '1'  >x</t>",
+        "<t a='1' %>",
+        "<t a='%>",
+        "<t a=\"%'\" c='\"'/>",
+        "<%/>",
+    };
+    for (const char* pszShape : kShapes) {
+        for (int nPad = 0; nPad <= 70; ++nPad) {
+            // The input may end right after the head, or go on for 64 bytes.
+            for (std::size_t nAfter : {0, 64}) {
+                std::string strMarkup(pszShape);
+                strMarkup.replace(strMarkup.find('%'), 1, std::string(static_cast<std::size_t>(nPad), 'x'));
+                strMarkup.append(nAfter, ' ');
+                SCOPED_TRACE(strMarkup);
+                const ReadOutcome inPlace = ReadStringOutcome(strMarkup);
+                const ReadOutcome bySteps = ReadStringOutcome(strMarkup, ReadRoute::BySteps);
+                EXPECT_EQ(inPlace.nResult, bySteps.nResult);
+                EXPECT_EQ(inPlace.strReport, bySteps.strReport);
+                EXPECT_EQ(inPlace.strTree, bySteps.strTree);
+                EXPECT_EQ(inPlace.position, bySteps.position);
+            }
+        }
+    }
+}
+
 }  // namespace
