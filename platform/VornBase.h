@@ -55,7 +55,9 @@ private:
 
 // The bytes that trimming removes: space, tab, carriage return and line feed.
 inline bool VornBpIsTrimByte(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    // One bit for each of the four: tab 0x09, line feed 0x0A, carriage return 0x0D, space 0x20.
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u <= 0x20 && ((0x100002600ull >> u) & 1) != 0;
 }
 
 enum VORNBP_TRIM_MODE { VORNBP_TRIM_LEFT = 0, VORNBP_TRIM_RIGHT = 1, VORNBP_TRIM_BOTH = 2 };
