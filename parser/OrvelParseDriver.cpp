@@ -42,7 +42,7 @@ int COrvelDocument1::StoreTagBySteps(COrvelTagPosition parent, ORVEL_TAGMODE& eM
     if (!GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
     }
-    pos = m_pTagData->AddTag(parent, strName, Length(strName), eMode);
+    pos = m_pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
         VornBpTrimBoth(attr.strValue);
@@ -66,7 +66,8 @@ int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eM
     } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : ChunkEnd(), nNameEnd)) {
         return 0;
     }
-    pos = m_pTagData->AddTag(parent, head.p, static_cast<std::size_t>(nNameEnd), eMode);
+    pos =
+        m_pTagData->AddTag(parent, head.p, static_cast<std::size_t>(nNameEnd), eMode, m_arrRawAttr.GetSize());
     if (!bEmptyTag) {
         strName.Append(head.p, nNameEnd);
     }

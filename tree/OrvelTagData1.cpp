@@ -76,11 +76,12 @@ COrvelTagData1::~COrvelTagData1() {
 int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     m_bNoCase = bNoCase;
     m_eSpaceMode = eSpaceMode;
-    m_posRoot = COrvelTagPosition(NewTagData(nullptr, 0, ORVEL_TAGMODE_NORMAL));
+    m_posRoot = COrvelTagPosition(NewTagData(nullptr, 0, ORVEL_TAGMODE_NORMAL, 0));
     return 1;
 }
 
-int COrvelTagData1::NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode) {
+int COrvelTagData1::NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode,
+                               int nAttrCount) {
     int n = m_nTagCount++;
     if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
         AddTagBlock();
@@ -89,6 +90,9 @@ int COrvelTagData1::NewTagData(const char* pName, std::size_t nNameLength, ORVEL
     *pData = stTagData();
     pData->eTagMode = eMode;
     pData->pszName = pName == nullptr ? nullptr : AllocString(pName, nNameLength);
+    if (nAttrCount > 0) {
+        pData->pAttrArray = ResizeList(pData->pAttrArray, 0, pData->nAttrCapacity, nAttrCount);
+    }
     return n;
 }
 
@@ -148,10 +152,14 @@ void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
 
 template <class T>
 T* COrvelTagData1::GrowList(T* pOld, int nCount, int& nCapacity) {
-    int nNew = nCapacity == 0 ? 2 : nCapacity * 2;
     if (nCapacity > (1 << 29)) {
         OrvelThrowMemoryException();
     }
+    return ResizeList(pOld, nCount, nCapacity, nCapacity == 0 ? 2 : nCapacity * 2);
+}
+
+template <class T>
+T* COrvelTagData1::ResizeList(T* pOld, int nCount, int& nCapacity, int nNew) {
     T* pNew = static_cast<T*>(AllocList(sizeof(T) * static_cast<std::size_t>(nNew)));
     if (nCount > 0) {
         std::memcpy(pNew, pOld, sizeof(T) * static_cast<std::size_t>(nCount));
@@ -174,7 +182,7 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    const int n = NewTagData(pszName, pszName == nullptr ? 0 : std::strlen(pszName), eMode);
+    const int n = NewTagData(pszName, pszName == nullptr ? 0 : std::strlen(pszName), eMode, 0);
     if (pszValue != nullptr) {
         GetTagData(COrvelTagPosition(n))->pszValue = AllocString(pszValue);
     }
@@ -182,12 +190,12 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
 }
 
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pName,
-                                         std::size_t nNameLength, ORVEL_TAGMODE eMode) {
+                                         std::size_t nNameLength, ORVEL_TAGMODE eMode, int nAttrCount) {
     stTagData* pParent = GetTagData(posParent);
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    return AddChild(pParent, NewTagData(pName, nNameLength, eMode));
+    return AddChild(pParent, NewTagData(pName, nNameLength, eMode, nAttrCount));
 }
 
 COrvelTagPosition COrvelTagData1::AddChild(stTagData* pParent, int n) {
@@ -347,7 +355,11 @@ void COrvelTagData1::IndexAttr(stTagData* pData, int nAttr) {
     AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
     int nFirst = nAttr;
     if (pIndex == nullptr) {
-        unsigned nSlots = static_cast<unsigned>(pData->nAttrCapacity) * 2;
+        // A power of two, at least twice the capacity: never more than half full.
+        unsigned nSlots = 16;
+        while (nSlots < static_cast<unsigned>(pData->nAttrCapacity) * 2) {
+            nSlots *= 2;
+        }
         pIndex = static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(int) * (nSlots - 1)));
         pIndex->nMask = nSlots - 1;
         std::memset(pIndex->aSlot, 0, sizeof(int) * nSlots);

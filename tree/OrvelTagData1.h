@@ -34,9 +34,11 @@ public:
                              ORVEL_TAGMODE eMode);
     // A new last child without a value, its name given as bytes and length (as
     // the parser holds it): no strlen. Texts are kept zero-terminated and read up
-    // to their first zero byte, as with the zero-terminated forms.
+    // to their first zero byte, as with the zero-terminated forms. Room is made
+    // for nAttrCount attributes at once (the parser knows a head's count before
+    // it stores them): no growth, no outgrown arrays left in the arena.
     COrvelTagPosition AddTag(COrvelTagPosition posParent, const char* pName, std::size_t nNameLength,
-                             ORVEL_TAGMODE eMode);
+                             ORVEL_TAGMODE eMode, int nAttrCount);
     COrvelTagPosition GetTagPosition(COrvelTagPosition posParent, int nIndex) const {
         const stTagData* pParent = GetTagData(posParent);
         if (pParent == nullptr || nIndex < 0 || nIndex >= pParent->nChildCount) {
@@ -79,6 +81,9 @@ public:
     int GetAttr(COrvelTagPosition pos, int nIndex, CString& strName, CString& strValue);
     int GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue);
     int IsAttrExist(COrvelTagPosition pos, const char* pszName);
+    // Makes room for nCount attributes in all (the parser knows a head's count
+    // before it stores them): no growth, no outgrown arrays left in the arena.
+    void ReserveAttrs(COrvelTagPosition pos, int nCount);
     int SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
     int SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength, const char* pValue,
                 std::size_t nValueLength);
@@ -124,7 +129,7 @@ private:
         void* pAttrIndex;               // lookup table of a tag with many attributes
     };
 
-    int NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode);
+    int NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode, int nAttrCount);
     COrvelTagPosition AddChild(stTagData* pParent, int n);
     ORVEL_COLD void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
@@ -152,6 +157,8 @@ private:
     ORVEL_COLD void* AllocListSpace(std::size_t nSize);
     template <class T>
     T* GrowList(T* pOld, int nCount, int& nCapacity);
+    template <class T>
+    T* ResizeList(T* pOld, int nCount, int& nCapacity, int nNew);
     // The index of the tag's attribute of that name; -1 when none.
     int FindAttr(stTagData* pData, const char* pszName) {
         return pData->nAttrCount == 0 ? -1 : FindListedAttr(pData, pszName);
