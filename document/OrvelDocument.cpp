@@ -26,7 +26,7 @@ COrvelDocument1::COrvelDocument1()
       m_nErrorLine(0),
       m_nErrorColumn(0),
       m_pClasses(OrvelByteClasses()),
-      m_bOwnHeadSteps(false) {}
+      m_bOwnReadSteps(false) {}
 
 COrvelDocument1::~COrvelDocument1() {
     COrvelDocument1::DataParseTerm();

@@ -116,7 +116,7 @@ int COrvelDocument1::ReadFileData(int nSize) {
 
 int COrvelDocument1::ParseTopLevel() {
     m_pClasses = OrvelByteClasses();
-    m_bOwnHeadSteps = HasOwnHeadSteps();
+    m_bOwnReadSteps = HasOwnReadSteps();
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     while (m_pCur != nullptr) {
         if (!DataParse(posRoot)) {

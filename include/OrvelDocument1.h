@@ -165,11 +165,13 @@ private:
         stSpan name;
         stSpan value;
     };
-    bool HasOwnHeadSteps();
+    bool HasOwnReadSteps();
     int StoreTagBySteps(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName, int& bEmptyTag,
                         COrvelTagPosition& pos);
-    int StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName, int& bEmptyTag,
+    int StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, stSpan& name, int& bEmptyTag,
                         COrvelTagPosition& pos);
+    int StoreTextInPlace(COrvelTagPosition pos, const stSpan& name);
+    void StoreDecoded(const char*& pText, int& nText);
     // StartTagHeadCheck's work; head is left where it stands, gathered into strHead only when it must.
     int FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head);
     // StartTagTermCheck's work on n bytes at s, into m_arrRawAttr; the name is s's
@@ -229,10 +231,10 @@ private:
     CString m_strLine;                                // the line being written to a file
     const unsigned char* m_pClasses;                  // byte classes of the code page, set when a read starts
     CArray<COrvelTagAttr, COrvelTagAttr&> m_arrAttr;  // the attributes of the tag being stored
-    // Splitting heads where they stand: while the steps of head recognition and
-    // of decoding are this class's own, the driver takes a head's name and
-    // attributes straight from the input, with no copies on the way.
-    bool m_bOwnHeadSteps;
+    // Reading in place: while the steps that recognize and split heads, read
+    // element content and decode are this class's own, the driver takes names,
+    // attributes and text values straight from the input, with no copies on the way.
+    bool m_bOwnReadSteps;
     CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
     CString m_strHead;               // a head that crosses chunks, gathered
     CString m_strDecoded;            // an attribute value with entities, decoded

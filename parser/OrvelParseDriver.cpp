@@ -1,6 +1,7 @@
 // The element parse driver: reads one whole tag at the cursor and stores it.
 #include <cstring>
 
+#include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelTagData1.h"
 
@@ -14,15 +15,19 @@ int COrvelDocument1::DataParse(COrvelTagPosition parent) {
     const int nStartIndex = m_nBufIndex;
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     CString strName;
+    stSpan name;  // the name where it stands, in place
     int bEmptyTag = 1;
     COrvelTagPosition pos;
-    if (!(m_bOwnHeadSteps ? StoreTagInPlace(parent, eMode, strName, bEmptyTag, pos)
+    if (!(m_bOwnReadSteps ? StoreTagInPlace(parent, eMode, name, bEmptyTag, pos)
                           : StoreTagBySteps(parent, eMode, strName, bEmptyTag, pos))) {
         return 0;
     }
     StepNext();
     int nResult = 1;
-    if (!bEmptyTag) {
+    if (!bEmptyTag && !(m_bOwnReadSteps && StoreTextInPlace(pos, name))) {
+        if (m_bOwnReadSteps) {
+            strName.Append(name.p, name.n);
+        }
         CString strValue;
         nResult = GetTagValue(pos, static_cast<CString&&>(strName), strValue);
         if (nResult) {
@@ -53,7 +58,7 @@ int COrvelDocument1::StoreTagBySteps(COrvelTagPosition parent, ORVEL_TAGMODE& eM
     return 1;
 }
 
-int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName,
+int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, stSpan& name,
                                      int& bEmptyTag, COrvelTagPosition& pos) {
     // What the steps do, with the head's texts taken where they stand.
     stSpan head;
@@ -68,24 +73,50 @@ int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eM
     }
     pos =
         m_pTagData->AddTag(parent, head.p, static_cast<std::size_t>(nNameEnd), eMode, m_arrRawAttr.GetSize());
-    if (!bEmptyTag) {
-        strName.Append(head.p, nNameEnd);
-    }
+    name.p = head.p;
+    name.n = nNameEnd;
     for (int i = 0; i < m_arrRawAttr.GetSize(); ++i) {
         stRawAttr& raw = m_arrRawAttr[i];
         VornBpTrimSpan(raw.value.p, raw.value.n);
-        if (std::memchr(raw.value.p, '&', static_cast<std::size_t>(raw.value.n)) != nullptr) {
-            m_strDecoded.Empty();
-            m_strDecoded.Append(raw.value.p, raw.value.n);
-            COrvelDocument1::ReplacePredefinedEntities(m_strDecoded, 1);
-            raw.value.p = m_strDecoded;
-            raw.value.n = m_strDecoded.GetLength();
-        }
+        StoreDecoded(raw.value.p, raw.value.n);
         VornBpTrimSpan(raw.name.p, raw.name.n);
         m_pTagData->SetAttr(pos, raw.name.p, static_cast<std::size_t>(raw.name.n), raw.value.p,
                             static_cast<std::size_t>(raw.value.n));
     }
     return 1;
+}
+
+int COrvelDocument1::StoreTextInPlace(COrvelTagPosition pos, const stSpan& name) {
+    // What GetTagValue, trimming and decoding give for content that is one run
+    // of text and the end tag "</name>" in the same chunk: taken where it stands.
+    if (m_pCur == nullptr) {
+        return 0;
+    }
+    const char* pEnd = ChunkEnd();
+    const char* pLt = OrvelScanText(m_pClasses, m_pCur, pEnd, ORVEL_BC_LT);
+    const int nEndTag = name.n + 3;
+    if (pEnd - pLt < nEndTag || pLt[1] != '/' || pLt[nEndTag - 1] != '>' ||
+        std::memcmp(pLt + 2, name.p, static_cast<std::size_t>(name.n)) != 0) {
+        return 0;  // children, an end tag of another form, or the chunk's end: GetTagValue reads it
+    }
+    const char* pText = m_pCur;
+    int nText = static_cast<int>(pLt - m_pCur);
+    VornBpTrimSpan(pText, nText);
+    StoreDecoded(pText, nText);
+    m_pTagData->SetValue(pos, pText, static_cast<std::size_t>(nText));
+    MoveTo(pLt + nEndTag);
+    return 1;
+}
+
+void COrvelDocument1::StoreDecoded(const char*& pText, int& nText) {
+    // A text with an "&" is decoded in m_strDecoded, as ReplacePredefinedEntities decodes.
+    if (std::memchr(pText, '&', static_cast<std::size_t>(nText)) != nullptr) {
+        m_strDecoded.Empty();
+        m_strDecoded.Append(pText, nText);
+        COrvelDocument1::ReplacePredefinedEntities(m_strDecoded, 1);
+        pText = m_strDecoded;
+        nText = m_strDecoded.GetLength();
+    }
 }
 
 void COrvelDocument1::ReleaseBehind(int nStartIndex) {

@@ -1,7 +1,7 @@
 // A derived document that replaces a step of reading a tag gets every call of
 // it, and what it returns is what the tree gets: replacing any one step of head
-// recognition, head splitting or entity decoding turns off taking heads where
-// they stand in the input.
+// recognition, head splitting, element content or entity decoding turns off
+// taking heads and values where they stand in the input.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,9 +14,9 @@
 
 namespace {
 
-// Four tags (a control tag, two elements, a comment), three attribute values and
-// one element value with content: each step below is called four times.
-const char kMarkup[] = "<?xml v='1'?><a x=' 1 ' y='&lt;'><b/>t &amp; u<!--c--></a>";
+// Five tags (a control tag, three elements, a comment), three attribute values
+// and two elements with content, one of them only text.
+const char kMarkup[] = "<?xml v='1'?><a x=' 1 ' y='&lt;'><b/>t &amp; u<!--c--><d>w</d></a>";
 
 class TagNameStep : public COrvelDocument1 {
 public:
@@ -59,6 +59,17 @@ protected:
     }
 };
 
+class ValueStep : public COrvelDocument1 {
+public:
+    int nCalls = 0;
+
+protected:
+    int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) override {
+        ++nCalls;
+        return COrvelDocument1::GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+    }
+};
+
 // Marks every decoded text.
 class EntitiesStep : public COrvelDocument1 {
 public:
@@ -74,10 +85,10 @@ protected:
 };
 
 template <class Document>
-std::string ReadWith(Document& doc) {
+std::string ReadWith(Document& doc, int nCalls) {
     doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
     EXPECT_EQ(doc.ReadString(kMarkup), 1);
-    EXPECT_EQ(doc.nCalls, 4);
+    EXPECT_EQ(doc.nCalls, nCalls);
     return DumpTree(doc);
 }
 
@@ -92,23 +103,28 @@ TEST_F(ReadStepsTest, ReplacedStepIsCalledForEveryTag) {
               "C[xml] [v]=[1]\n"
               "E[a] [x]=[1] [y]=[<] : [t & u]\n"
               "  E[b]\n"
-              "  M[c]\n");
+              "  M[c]\n"
+              "  E[d] : [w]\n");
     TagNameStep tagName;
-    EXPECT_EQ(ReadWith(tagName), strPlain);
+    EXPECT_EQ(ReadWith(tagName, 5), strPlain);
     HeadCheckStep headCheck;
-    EXPECT_EQ(ReadWith(headCheck), strPlain);
+    EXPECT_EQ(ReadWith(headCheck, 5), strPlain);
     TermCheckStep termCheck;
-    EXPECT_EQ(ReadWith(termCheck),
+    EXPECT_EQ(ReadWith(termCheck, 5),
               "C[xml] [v]=[1] [seen]=[1]\n"
               "E[a] [x]=[1] [y]=[<] [seen]=[1] : [t & u]\n"
               "  E[b] [seen]=[1]\n"
-              "  M[c] [seen]=[1]\n");
-    EntitiesStep entities;
-    EXPECT_EQ(ReadWith(entities),
+              "  M[c] [seen]=[1]\n"
+              "  E[d] [seen]=[1] : [w]\n");
+    ValueStep value;
+    EXPECT_EQ(ReadWith(value, 2), strPlain);
+    EntitiesStep entities;  // three attribute values and two element values
+    EXPECT_EQ(ReadWith(entities, 5),
               "C[xml] [v]=[1!]\n"
               "E[a] [x]=[1!] [y]=[<!] : [t & u!]\n"
               "  E[b]\n"
-              "  M[c]\n");
+              "  M[c]\n"
+              "  E[d] : [w!]\n");
 }
 
 // Heads of every length up to past 64 bytes, good and bad, with the byte that

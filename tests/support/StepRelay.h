@@ -1,7 +1,8 @@
-// A document whose steps of head recognition, head splitting and entity
-// decoding are its own: each counts its calls and hands over to
+// A document whose steps of head recognition, head splitting, element content
+// and entity decoding are its own: each counts its calls and hands over to
 // COrvelDocument1's. A read then goes through every step by the virtual
-// table, where the document class itself takes heads where they stand. Base is
+// table, where the document class itself takes heads and values where they
+// stand. Base is
 // COrvelDocument1 or a test document derived from it.
 #pragma once
 
@@ -15,6 +16,7 @@ public:
     int nGetTagName = 0;
     int nStartTagHeadCheck = 0;
     int nStartTagTermCheck = 0;
+    int nGetTagValue = 0;
     int nReplacePredefinedEntities = 0;
 
 protected:
@@ -31,6 +33,10 @@ protected:
                           CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) override {
         ++nStartTagTermCheck;
         return Base::StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
+    }
+    int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) override {
+        ++nGetTagValue;
+        return Base::GetTagValue(pos, static_cast<CString&&>(strName), strValue);
     }
     int ReplacePredefinedEntities(CString& strText, int nDirection) override {
         ++nReplacePredefinedEntities;
