@@ -9,6 +9,7 @@
 #endif
 
 #include "OrvelDocument1.h"
+#include "OrvelEntities.h"
 #include "OrvelOutOfLine.h"
 
 namespace {
@@ -41,26 +42,10 @@ const Entity& EntityAt(const char* p, const char* pEnd) {
 
 void Decode(CString& strText) {
     const int n = strText.GetLength();
-    const char* pAmp = FindAmpersand(strText.GetString(), strText.GetString() + n);
-    if (pAmp == strText.GetString() + n) {
+    if (std::memchr(strText.GetString(), '&', static_cast<std::size_t>(n)) == nullptr) {
         return;
     }
-    // Decoding only shortens the text: it is rewritten in place, front to back,
-    // a run of plain bytes at a time.
-    char* s = strText.GetBuffer(n);
-    const char* pEnd = s + n;
-    const char* pRead = s + (pAmp - strText.GetString());
-    char* pWrite = s + (pAmp - strText.GetString());
-    while (pRead < pEnd) {
-        const Entity& entity = EntityAt(pRead, pEnd);
-        *pWrite++ = entity.ch;
-        pRead += entity.nLength;
-        const char* pNext = FindAmpersand(pRead, pEnd);
-        std::memmove(pWrite, pRead, static_cast<std::size_t>(pNext - pRead));
-        pWrite += pNext - pRead;
-        pRead = pNext;
-    }
-    strText.ReleaseBuffer(static_cast<int>(pWrite - s));
+    strText.ReleaseBuffer(OrvelDecodeEntities(strText.GetBuffer(n), n));
 }
 
 // For each byte, 1 + the row of its entity, or 0; and the bytes its entity adds.
@@ -165,6 +150,25 @@ void Encode(CString& strText) {
     }
 }
 }  // namespace
+
+int OrvelDecodeEntities(char* s, int n) {
+    const char* pEnd = s + n;
+    const char* pAmp = FindAmpersand(s, pEnd);
+    // Decoding only shortens the text: it is rewritten in place, front to back,
+    // a run of plain bytes at a time.
+    const char* pRead = pAmp;
+    char* pWrite = s + (pAmp - s);
+    while (pRead < pEnd) {
+        const Entity& entity = EntityAt(pRead, pEnd);
+        *pWrite++ = entity.ch;
+        pRead += entity.nLength;
+        const char* pNext = FindAmpersand(pRead, pEnd);
+        std::memmove(pWrite, pRead, static_cast<std::size_t>(pNext - pRead));
+        pWrite += pNext - pRead;
+        pRead = pNext;
+    }
+    return static_cast<int>(pWrite - s);
+}
 
 int COrvelDocument1::ReplacePredefinedEntities(CString& strText, int nDirection) {
     if (nDirection != 0) {

@@ -3,11 +3,23 @@
 
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
+#include "OrvelEntities.h"
 #include "OrvelTagData1.h"
 
 namespace {
 std::size_t Length(const CString& str) {
     return static_cast<std::size_t>(str.GetLength());
+}
+
+void TrimInPlace(char*& p, int& n) {
+    const char* pTrimmed = p;
+    VornBpTrimSpan(pTrimmed, n);
+    p += pTrimmed - p;
+}
+
+// A text cut out of a pooled copy as the store keeps it: none when empty.
+const char* PooledText(const char* p, int n) {
+    return n == 0 || *p == 0 ? nullptr : p;
 }
 }  // namespace
 
@@ -71,17 +83,29 @@ int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eM
     } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : ChunkEnd(), nNameEnd)) {
         return 0;
     }
-    pos =
-        m_pTagData->AddTag(parent, head.p, static_cast<std::size_t>(nNameEnd), eMode, m_arrRawAttr.GetSize());
+    // The head is copied into the store's pool once, and its texts are cut out
+    // of the copy: each ends with a zero written over the byte after it (white
+    // space, "=" or a quote, which nothing else needs).
+    char* pCopy = m_pTagData->AllocTextSpace(static_cast<std::size_t>(head.n) + 1);
+    std::memcpy(pCopy, head.p, static_cast<std::size_t>(head.n));
+    pCopy[nNameEnd] = 0;
+    pos = m_pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), eMode, m_arrRawAttr.GetSize());
     name.p = head.p;
     name.n = nNameEnd;
     for (int i = 0; i < m_arrRawAttr.GetSize(); ++i) {
-        stRawAttr& raw = m_arrRawAttr[i];
-        VornBpTrimSpan(raw.value.p, raw.value.n);
-        StoreDecoded(raw.value.p, raw.value.n);
-        VornBpTrimSpan(raw.name.p, raw.name.n);
-        m_pTagData->SetAttr(pos, raw.name.p, static_cast<std::size_t>(raw.name.n), raw.value.p,
-                            static_cast<std::size_t>(raw.value.n));
+        const stRawAttr& raw = m_arrRawAttr[i];
+        char* pValue = pCopy + (raw.value.p - head.p);
+        int nValue = raw.value.n;
+        TrimInPlace(pValue, nValue);
+        if (std::memchr(pValue, '&', static_cast<std::size_t>(nValue)) != nullptr) {
+            nValue = OrvelDecodeEntities(pValue, nValue);
+        }
+        pValue[nValue] = 0;
+        char* pName = pCopy + (raw.name.p - head.p);
+        int nName = raw.name.n;
+        TrimInPlace(pName, nName);
+        pName[nName] = 0;
+        m_pTagData->SetPooledAttr(pos, PooledText(pName, nName), PooledText(pValue, nValue));
     }
     return 1;
 }

@@ -76,12 +76,11 @@ COrvelTagData1::~COrvelTagData1() {
 int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     m_bNoCase = bNoCase;
     m_eSpaceMode = eSpaceMode;
-    m_posRoot = COrvelTagPosition(NewTagData(nullptr, 0, ORVEL_TAGMODE_NORMAL, 0));
+    m_posRoot = COrvelTagPosition(NewTagData(nullptr, ORVEL_TAGMODE_NORMAL, 0));
     return 1;
 }
 
-int COrvelTagData1::NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode,
-                               int nAttrCount) {
+int COrvelTagData1::NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount) {
     int n = m_nTagCount++;
     if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
         AddTagBlock();
@@ -89,7 +88,7 @@ int COrvelTagData1::NewTagData(const char* pName, std::size_t nNameLength, ORVEL
     stTagData* pData = static_cast<stTagData*>(m_arrTagBlock[n / TAG_BLOCK_SIZE]) + n % TAG_BLOCK_SIZE;
     *pData = stTagData();
     pData->eTagMode = eMode;
-    pData->pszName = pName == nullptr ? nullptr : AllocString(pName, nNameLength);
+    pData->pszName = pszPooledName;
     if (nAttrCount > 0) {
         pData->pAttrArray = ResizeList(pData->pAttrArray, 0, pData->nAttrCapacity, nAttrCount);
     }
@@ -106,17 +105,19 @@ const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) 
     if (nLength == 0 || *pText == 0) {
         return nullptr;
     }
-    const std::size_t nSize = nLength + 1;
-    char* pCopy;
-    if (nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
-        pCopy = m_pStrBlock + m_nStrBlockUsed;
-        m_nStrBlockUsed += static_cast<int>(nSize);
-    } else {
-        pCopy = AllocStringSpace(nSize);
-    }
+    char* pCopy = AllocTextSpace(nLength + 1);
     std::memcpy(pCopy, pText, nLength);
     pCopy[nLength] = 0;
     return pCopy;
+}
+
+char* COrvelTagData1::AllocTextSpace(std::size_t nSize) {
+    if (nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
+        char* p = m_pStrBlock + m_nStrBlockUsed;
+        m_nStrBlockUsed += static_cast<int>(nSize);
+        return p;
+    }
+    return AllocStringSpace(nSize);
 }
 
 char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
@@ -182,7 +183,7 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    const int n = NewTagData(pszName, pszName == nullptr ? 0 : std::strlen(pszName), eMode, 0);
+    const int n = NewTagData(AllocString(pszName), eMode, 0);
     if (pszValue != nullptr) {
         GetTagData(COrvelTagPosition(n))->pszValue = AllocString(pszValue);
     }
@@ -195,7 +196,16 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    return AddChild(pParent, NewTagData(pName, nNameLength, eMode, nAttrCount));
+    return AddChild(pParent, NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount));
+}
+
+COrvelTagPosition COrvelTagData1::AddPooledTag(COrvelTagPosition posParent, const char* pszName,
+                                               ORVEL_TAGMODE eMode, int nAttrCount) {
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr) {
+        return COrvelTagPosition();
+    }
+    return AddChild(pParent, NewTagData(pszName, eMode, nAttrCount));
 }
 
 COrvelTagPosition COrvelTagData1::AddChild(stTagData* pParent, int n) {
@@ -390,17 +400,29 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     if (pData == nullptr) {
         return 0;
     }
-    // The name is looked up as the store keeps it (a zero-terminated copy); an
-    // empty name is looked up as "", which no stored name equals.
     const char* pszName = AllocString(pName, nNameLength);
-    int i = FindAttr(pData, pName == nullptr ? nullptr : (pszName == nullptr ? "" : pszName));
-    if (i >= 0) {
-        pData->pAttrArray[i].pszValue = AllocString(pValue, nValueLength);
-        return 1;
+    const char* pszValue = AllocString(pValue, nValueLength);
+    // An empty name is looked up as "", which no stored name equals.
+    StoreAttr(pData, pName == nullptr ? nullptr : (pszName == nullptr ? "" : pszName), pszName, pszValue);
+    return 1;
+}
+
+int COrvelTagData1::SetPooledAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
     }
-    COrvelTagAttrData attr;
-    attr.pszName = pszName;
-    attr.pszValue = AllocString(pValue, nValueLength);
+    StoreAttr(pData, pszName == nullptr ? "" : pszName, pszName, pszValue);
+    return 1;
+}
+
+void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
+                               const char* pszValue) {
+    int i = FindAttr(pData, pszKey);
+    if (i >= 0) {
+        pData->pAttrArray[i].pszValue = pszValue;
+        return;
+    }
     if (pData->nAttrCount == pData->nAttrCapacity) {
         pData->pAttrArray = GrowList(pData->pAttrArray, pData->nAttrCount, pData->nAttrCapacity);
         if (pData->nAttrCapacity > kAttrIndexThreshold) {
@@ -408,10 +430,10 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
         }
     }
     const int n = pData->nAttrCount;
-    pData->pAttrArray[n] = attr;
+    pData->pAttrArray[n].pszName = pszName;
+    pData->pAttrArray[n].pszValue = pszValue;
     if (pData->nAttrCapacity > kAttrIndexThreshold) {
         IndexAttr(pData, n);
     }
     pData->nAttrCount = n + 1;
-    return 1;
 }

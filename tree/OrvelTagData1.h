@@ -88,6 +88,15 @@ public:
     int SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength, const char* pValue,
                 std::size_t nValueLength);
 
+    // For the parser, which cuts a head's texts out of one copy of the head in
+    // the pool: room for nSize bytes there, kept as long as the store.
+    char* AllocTextSpace(std::size_t nSize);
+    // AddTag and SetAttr for texts already in this store's pool: zero-terminated
+    // and not empty, or null for none (an empty text); kept with no copy.
+    COrvelTagPosition AddPooledTag(COrvelTagPosition posParent, const char* pszName, ORVEL_TAGMODE eMode,
+                                   int nAttrCount);
+    int SetPooledAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
+
     // The stored texts themselves, without a copy: pointers into the pool (null
     // for no text) that stay valid as long as the store. For the writer, which
     // appends most texts as they are. 0, with nothing set, for a missing tag or
@@ -129,7 +138,7 @@ private:
         void* pAttrIndex;               // lookup table of a tag with many attributes
     };
 
-    int NewTagData(const char* pName, std::size_t nNameLength, ORVEL_TAGMODE eMode, int nAttrCount);
+    int NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount);
     COrvelTagPosition AddChild(stTagData* pParent, int n);
     ORVEL_COLD void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
@@ -164,6 +173,8 @@ private:
         return pData->nAttrCount == 0 ? -1 : FindListedAttr(pData, pszName);
     }
     int FindListedAttr(stTagData* pData, const char* pszName);
+    // Gives the attribute found by pszKey the value, or appends (pszName, pszValue).
+    void StoreAttr(stTagData* pData, const char* pszKey, const char* pszName, const char* pszValue);
     // The lookup table's part: a tag with many attributes.
     ORVEL_COLD int FindIndexedAttr(stTagData* pData, const char* pszName);
     ORVEL_COLD void IndexAttr(stTagData* pData, int nAttr);
