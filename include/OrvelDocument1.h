@@ -182,6 +182,8 @@ private:
     int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
     int TakeDoubleByte(CString& strText);
     int ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
+    // A head that crosses chunks, or is no head: gathered into strHead, or reported.
+    int GatherElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
     int ScanControlHead(CString& strHead);
     int ScanCommentHead(CString& strHead);
     int CheckEndTag(const CString& strName);

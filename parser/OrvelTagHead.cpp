@@ -7,6 +7,7 @@
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelMessages.h"
+#include "OrvelOutOfLine.h"
 
 int COrvelDocument1::GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
                                 CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag) {
@@ -104,14 +105,13 @@ int COrvelDocument1::TakeDoubleByte(CString& strText) {
 }
 
 int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& head) {
-    const unsigned char* pClasses = m_pClasses;
-    bool bLastIsSlash = false;  // the head's last character is a "/" of its own
     if (m_pCur != nullptr) {
         // Most heads end in the chunk they start in: they are used where they stand.
         const char* pPairEnd = nullptr;
-        const char* p = OrvelScanText(pClasses, m_pCur, ChunkEnd(), ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
+        const char* p = OrvelScanText(m_pClasses, m_pCur, ChunkEnd(), ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
         if (p < ChunkEnd() && *p == '>') {
-            bLastIsSlash = p > m_pCur && p[-1] == '/' && pPairEnd != p;
+            // The empty-element mark: a last character "/" of its own.
+            const bool bLastIsSlash = p > m_pCur && p[-1] == '/' && pPairEnd != p;
             head.p = m_pCur;
             head.n = static_cast<int>(p - m_pCur) - (bLastIsSlash ? 1 : 0);
             bEmptyTag = bLastIsSlash ? 1 : 0;
@@ -119,6 +119,12 @@ int COrvelDocument1::ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& h
             return 1;
         }
     }
+    return GatherElementHead(strHead, bEmptyTag, head);
+}
+
+ORVEL_NOINLINE int COrvelDocument1::GatherElementHead(CString& strHead, int& bEmptyTag, stSpan& head) {
+    const unsigned char* pClasses = m_pClasses;
+    bool bLastIsSlash = false;  // the head's last character is a "/" of its own
     for (;;) {
         if (m_pCur == nullptr) {
             ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
