@@ -42,7 +42,7 @@ const Entity& EntityAt(const char* p, const char* pEnd) {
 
 void Decode(CString& strText) {
     const int n = strText.GetLength();
-    if (std::memchr(strText.GetString(), '&', static_cast<std::size_t>(n)) == nullptr) {
+    if (!OrvelHasAmpersand(strText.GetString(), n)) {
         return;
     }
     strText.ReleaseBuffer(OrvelDecodeEntities(strText.GetBuffer(n), n));

@@ -97,7 +97,7 @@ int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eM
         char* pValue = pCopy + (raw.value.p - head.p);
         int nValue = raw.value.n;
         TrimInPlace(pValue, nValue);
-        if (std::memchr(pValue, '&', static_cast<std::size_t>(nValue)) != nullptr) {
+        if (OrvelHasAmpersand(pValue, nValue)) {
             nValue = OrvelDecodeEntities(pValue, nValue);
         }
         pValue[nValue] = 0;
@@ -134,7 +134,7 @@ int COrvelDocument1::StoreTextInPlace(COrvelTagPosition pos, const stSpan& name)
 
 void COrvelDocument1::StoreDecoded(const char*& pText, int& nText) {
     // A text with an "&" is decoded in m_strDecoded, as ReplacePredefinedEntities decodes.
-    if (std::memchr(pText, '&', static_cast<std::size_t>(nText)) != nullptr) {
+    if (OrvelHasAmpersand(pText, nText)) {
         m_strDecoded.Empty();
         m_strDecoded.Append(pText, nText);
         COrvelDocument1::ReplacePredefinedEntities(m_strDecoded, 1);

@@ -173,7 +173,13 @@ int COrvelTagData1::CompareName(const char* pszStored, const char* pszQuery) con
     if (pszStored == nullptr || pszQuery == nullptr) {
         return pszStored == pszQuery ? 0 : (pszStored == nullptr ? -1 : 1);
     }
-    return GetNoCase() ? OrvelCompareNoCase(pszStored, pszQuery) : std::strcmp(pszStored, pszQuery);
+    if (GetNoCase()) {
+        return OrvelCompareNoCase(pszStored, pszQuery);
+    }
+    // Most names that differ do so in their first byte.
+    return *pszStored != *pszQuery
+               ? (static_cast<unsigned char>(*pszStored) < static_cast<unsigned char>(*pszQuery) ? -1 : 1)
+               : std::strcmp(pszStored, pszQuery);
 }
 
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pszName,
