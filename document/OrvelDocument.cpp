@@ -10,6 +10,7 @@
 
 COrvelDocument1::COrvelDocument1()
     : m_pTagData(nullptr),
+      m_nTreeSerial(0),
       m_pFile(nullptr),
       m_nIndent(0),
       m_eCharCode(ORVEL_CHARCODE_SJIS),
@@ -36,6 +37,7 @@ COrvelDocument1::~COrvelDocument1() {
 }
 
 int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
+    ++m_nTreeSerial;
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;

@@ -158,7 +158,8 @@ private:
     void ReleaseBehind(int nStartIndex);
 
     // Writing.
-    void AppendAttrList(COrvelTagPosition pos, CString& strOut);
+    class CWrittenTag;
+    void AppendAttrList(CWrittenTag& tag, CString& strOut);
     void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, CString& strOut);
     int WriteFileChild(COrvelTagPosition pos);
     int WriteStringChild(COrvelTagPosition pos, CString& strOut);
@@ -173,6 +174,7 @@ private:
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const CString* pRawName = nullptr);
 
     COrvelTagData1* m_pTagData;    // the tree; one reference held
+    unsigned m_nTreeSerial;        // changes whenever Initialize lets go of the tree
     CFile* m_pFile;                // the file of a read or write in progress
     int m_nIndent;                 // depth of the tag being written to a file
     ORVEL_CHARCODE m_eCharCode;    // given to the last WriteFile

@@ -80,12 +80,37 @@ void AppendAttr(CString& strOut, const StoredText& name, const CString& strValue
 }
 }  // namespace
 
-void COrvelDocument1::AppendAttrList(COrvelTagPosition pos, CString& strOut) {
+// The tag being written, its record looked up once. The protected steps called
+// while it is written may edit the tree through handles, which the view follows,
+// or give the document a new tree (Initialize): then the tag is looked up again,
+// in the new tree, as a lookup on every call would.
+class COrvelDocument1::CWrittenTag {
+public:
+    CWrittenTag(const COrvelDocument1& doc, COrvelTagPosition pos)
+        : m_doc(doc), m_pos(pos), m_nTreeSerial(doc.m_nTreeSerial), m_view(doc.m_pTagData->GetTagView(pos)) {}
+
+    const COrvelTagData1::CTagView& operator*() {
+        if (m_nTreeSerial != m_doc.m_nTreeSerial) {
+            m_nTreeSerial = m_doc.m_nTreeSerial;
+            m_view = m_doc.m_pTagData->GetTagView(m_pos);
+        }
+        return m_view;
+    }
+    const COrvelTagData1::CTagView* operator->() { return &**this; }
+
+private:
+    const COrvelDocument1& m_doc;
+    const COrvelTagPosition m_pos;
+    unsigned m_nTreeSerial;
+    COrvelTagData1::CTagView m_view;
+};
+
+void COrvelDocument1::AppendAttrList(CWrittenTag& tag, CString& strOut) {
     CString strValue;
-    for (int i = 0; i < m_pTagData->GetAttrCount(pos); ++i) {
+    for (int i = 0; i < tag->GetAttrCount(); ++i) {
         const char* pszName = nullptr;
         const char* pszValue = nullptr;
-        m_pTagData->GetAttrTexts(pos, i, pszName, pszValue);
+        tag->GetAttrTexts(i, pszName, pszValue);
         const StoredText name(pszName);
         const StoredText value(pszValue);
         strValue.Empty();
@@ -112,7 +137,8 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
-    m_pTagData->GetTagTexts(pos, eMode, pszName, pszValue);
+    CWrittenTag tag(*this, pos);
+    tag->GetTagTexts(eMode, pszName, pszValue);
     const StoredText name(pszName);
     CString& strLine = m_strLine;
     strLine.Empty();
@@ -123,13 +149,13 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
             break;
         case ORVEL_TAGMODE_CONTROL:
             AppendAround(strLine, "<?", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strLine);
+            AppendAttrList(tag, strLine);
             strLine.Append("?>", 2);
             break;
         case ORVEL_TAGMODE_NORMAL: {
             AppendAround(strLine, "<", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strLine);
-            const int nChildren = m_pTagData->GetTagCount(pos, nullptr);
+            AppendAttrList(tag, strLine);
+            const int nChildren = tag->GetTagCount();
             if (nChildren > 0) {
                 strLine += '>';
                 strLine += GetEndOfLineString(m_eEndOfLine);
@@ -138,7 +164,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
                 }
                 ++m_nIndent;
                 for (int i = 0; i < nChildren; ++i) {
-                    if (!WriteFileChild(m_pTagData->GetTagPosition(pos, i))) {
+                    if (!WriteFileChild(tag->GetTagPosition(i))) {
                         return 0;
                     }
                 }
@@ -173,7 +199,8 @@ int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
-    m_pTagData->GetTagTexts(pos, eMode, pszName, pszValue);
+    CWrittenTag tag(*this, pos);
+    tag->GetTagTexts(eMode, pszName, pszValue);
     const StoredText name(pszName);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
@@ -181,17 +208,17 @@ int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
             return 1;
         case ORVEL_TAGMODE_CONTROL:
             AppendAround(strOut, "<?", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strOut);
+            AppendAttrList(tag, strOut);
             strOut.Append("?>", 2);
             return 1;
         case ORVEL_TAGMODE_NORMAL: {
             AppendAround(strOut, "<", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strOut);
-            const int nChildren = m_pTagData->GetTagCount(pos, nullptr);
+            AppendAttrList(tag, strOut);
+            const int nChildren = tag->GetTagCount();
             if (nChildren > 0) {
                 strOut += '>';
                 for (int i = 0; i < nChildren; ++i) {
-                    if (!WriteStringChild(m_pTagData->GetTagPosition(pos, i), strOut)) {
+                    if (!WriteStringChild(tag->GetTagPosition(i), strOut)) {
                         return 0;
                     }
                 }
