@@ -26,6 +26,7 @@ COrvelDocument1::COrvelDocument1()
       m_nErrorOffset(0),
       m_nErrorLine(0),
       m_nErrorColumn(0),
+      m_bValueCopyInUse(false),
       m_pClasses(OrvelByteClasses()) {}
 
 COrvelDocument1::~COrvelDocument1() {

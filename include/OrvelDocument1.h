@@ -201,6 +201,8 @@ private:
     int m_nErrorLine;
     int m_nErrorColumn;
     CString m_strLine;                                // the line being written to a file
+    CString m_strValueCopy;                           // a value being encoded for a write
+    bool m_bValueCopyInUse;                           // m_strValueCopy belongs to a write in progress
     const unsigned char* m_pClasses;                  // byte classes of the code page, set when a read starts
     CArray<COrvelTagAttr, COrvelTagAttr&> m_arrAttr;  // the attributes of the tag being stored
 };

@@ -76,16 +76,7 @@ CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode) {
     }
     const char* pBegin = pszText;
     const char* pEnd = pszText + std::strlen(pszText);
-    if (eTrimMode != VORNBP_TRIM_RIGHT) {
-        while (pBegin < pEnd && VornBpIsTrimByte(*pBegin)) {
-            ++pBegin;
-        }
-    }
-    if (eTrimMode != VORNBP_TRIM_LEFT) {
-        while (pEnd > pBegin && VornBpIsTrimByte(pEnd[-1])) {
-            --pEnd;
-        }
-    }
+    VornBpTrimRange(pBegin, pEnd, eTrimMode);
     return CString(pBegin, static_cast<int>(pEnd - pBegin));
 }
 

@@ -60,6 +60,21 @@ inline bool VornBpIsTrimByte(char c) {
 
 enum VORNBP_TRIM_MODE { VORNBP_TRIM_LEFT = 0, VORNBP_TRIM_RIGHT = 1, VORNBP_TRIM_BOTH = 2 };
 
+// Moves pBegin and pEnd, the ends of a text, past the space, tab, carriage
+// return and line feed bytes at its left end (0), right end (1) or both (2).
+inline void VornBpTrimRange(const char*& pBegin, const char*& pEnd, VORNBP_TRIM_MODE eTrimMode) {
+    if (eTrimMode != VORNBP_TRIM_RIGHT) {
+        while (pBegin < pEnd && VornBpIsTrimByte(*pBegin)) {
+            ++pBegin;
+        }
+    }
+    if (eTrimMode != VORNBP_TRIM_LEFT) {
+        while (pEnd > pBegin && VornBpIsTrimByte(pEnd[-1])) {
+            --pEnd;
+        }
+    }
+}
+
 // Returns a copy of pszText (null reads as empty) without the space, tab,
 // carriage return and line feed bytes at its left end (0), right end (1) or both (2).
 ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);

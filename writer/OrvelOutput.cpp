@@ -17,12 +17,32 @@ void AbortKeepingLines(CFile& file) noexcept {
     }
     file.Abort();
 }
+
+// Lets the storage of the strings that a write reuses go when the write ends,
+// however it ends: a moved-from string hands its storage over (assigning an
+// empty one would keep it).
+class ReusedStrings {
+public:
+    ReusedStrings(CString& strLine, CString& strValueCopy)
+        : m_strLine(strLine), m_strValueCopy(strValueCopy) {}
+    ~ReusedStrings() {
+        CString strLine(static_cast<CString&&>(m_strLine));
+        CString strValueCopy(static_cast<CString&&>(m_strValueCopy));
+    }
+    ReusedStrings(const ReusedStrings&) = delete;
+    ReusedStrings& operator=(const ReusedStrings&) = delete;
+
+private:
+    CString& m_strLine;
+    CString& m_strValueCopy;
+};
 }  // namespace
 
 int COrvelDocument1::WriteString(CString& strOut) {
     if (!CheckReady()) {
         return 0;
     }
+    const ReusedStrings reused(m_strLine, m_strValueCopy);
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
         if (!WriteStringData(m_pTagData->GetTagPosition(posRoot, i), strOut)) {
@@ -48,6 +68,7 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     m_pFile = new CFile;
     int nResult = 0;
+    const ReusedStrings reused(m_strLine, m_strValueCopy);
     try {
         if (!m_pFile->Open(pszFileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                                             CFile::shareExclusive)) {
@@ -75,11 +96,6 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     delete m_pFile;
     m_pFile = nullptr;
-    {
-        // A long line's storage is not kept between writes: a moved-from
-        // string hands its storage over (assigning an empty one keeps it).
-        CString strDropped(static_cast<CString&&>(m_strLine));
-    }
     return nResult;
 }
 

@@ -68,6 +68,39 @@ void AppendAround(CString& strOut, const char (&szBefore)[B], const char* pText,
     Put(p, szAfter);
 }
 
+// The string that holds the copy of a value while it is encoded: the
+// document's own, reused from value to value so that copies need no allocation
+// of their own (the public writes let its storage go when they end), or a
+// string of its own for a write nested in a derived step.
+class ValueCopy {
+public:
+    ValueCopy(CString& strShared, bool& bSharedInUse)
+        : m_pSharedInUse(bSharedInUse ? nullptr : &bSharedInUse), m_str(bSharedInUse ? m_strOwn : strShared) {
+        if (m_pSharedInUse != nullptr) {
+            *m_pSharedInUse = true;
+        }
+    }
+    ~ValueCopy() {
+        if (m_pSharedInUse != nullptr) {
+            *m_pSharedInUse = false;
+        }
+    }
+    ValueCopy(const ValueCopy&) = delete;
+    ValueCopy& operator=(const ValueCopy&) = delete;
+
+    // The copy, holding the nLength bytes of pText.
+    CString& Hold(const char* pText, int nLength) {
+        m_str.Empty();
+        m_str.Append(pText, nLength);
+        return m_str;
+    }
+
+private:
+    bool* m_pSharedInUse;  // null when the copy is not the shared string
+    CString m_strOwn;
+    CString& m_str;
+};
+
 // Appends « name="value"».
 void AppendAttr(CString& strOut, const StoredText& name, const CString& strValue) {
     const int nValue = strValue.GetLength();
@@ -106,15 +139,14 @@ private:
 };
 
 void COrvelDocument1::AppendAttrList(CWrittenTag& tag, CString& strOut) {
-    CString strValue;
+    ValueCopy copy(m_strValueCopy, m_bValueCopyInUse);
     for (int i = 0; i < tag->GetAttrCount(); ++i) {
         const char* pszName = nullptr;
         const char* pszValue = nullptr;
         tag->GetAttrTexts(i, pszName, pszValue);
         const StoredText name(pszName);
         const StoredText value(pszValue);
-        strValue.Empty();
-        strValue.Append(value.pszText, value.nLength);
+        CString& strValue = copy.Hold(value.pszText, value.nLength);
         ReplacePredefinedEntities(strValue, 0);
         AppendAttr(strOut, name, strValue);
     }
@@ -122,7 +154,12 @@ void COrvelDocument1::AppendAttrList(CWrittenTag& tag, CString& strOut) {
 
 void COrvelDocument1::AppendElementValue(const char* pszName, int nNameLength, const char* pszValue,
                                          CString& strOut) {
-    CString strValue = VornBpTrimString(pszValue, VORNBP_TRIM_BOTH);
+    const StoredText value(pszValue);
+    const char* pBegin = value.pszText;
+    const char* pEnd = pBegin + value.nLength;
+    VornBpTrimRange(pBegin, pEnd, VORNBP_TRIM_BOTH);
+    ValueCopy copy(m_strValueCopy, m_bValueCopyInUse);
+    CString& strValue = copy.Hold(pBegin, static_cast<int>(pEnd - pBegin));
     ReplacePredefinedEntities(strValue, 0);
     const int nValue = strValue.GetLength();
     char* p = ExtendBy(strOut, static_cast<long long>(nValue) + nNameLength + 4);
