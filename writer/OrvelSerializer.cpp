@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "OrvelCopy.h"
 #include "OrvelDocument1.h"
 #include "OrvelExceptions.h"
 #include "OrvelMessages.h"
@@ -49,8 +50,26 @@ char* ExtendBy(CString& strOut, long long nCount) {
 }
 
 char* Put(char* p, const char* pData, int nLength) {
-    std::memcpy(p, pData, static_cast<std::size_t>(nLength));
+    OrvelCopyBytes(p, pData, static_cast<std::size_t>(nLength));
     return p + nLength;
+}
+
+// Appends strText, a short text most of the time (a value, a line end).
+void AppendText(CString& strOut, const CString& strText) {
+    const int nLength = strText.GetLength();
+    Put(ExtendBy(strOut, nLength), strText.GetString(), nLength);
+}
+
+// Appends the indentation of a line at depth nIndent. Lines up to a depth of
+// eight take their spaces from a run of them.
+void AppendIndent(CString& strLine, int nIndent) {
+    static const char kSpaces[] = "                                ";
+    const long long nWidth = static_cast<long long>(INDENT_WIDTH) * nIndent;
+    if (nWidth >= 0 && nWidth < static_cast<long long>(sizeof(kSpaces))) {
+        Put(ExtendBy(strLine, nWidth), kSpaces, static_cast<int>(nWidth));
+    } else {
+        strLine.AppendSpaces(static_cast<int>(nWidth));
+    }
 }
 
 template <int N>
@@ -91,7 +110,7 @@ public:
     // The copy, holding the nLength bytes of pText.
     CString& Hold(const char* pText, int nLength) {
         m_str.Empty();
-        m_str.Append(pText, nLength);
+        Put(m_str.Extend(nLength), pText, nLength);
         return m_str;
     }
 
@@ -179,7 +198,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
     const StoredText name(pszName);
     CString& strLine = m_strLine;
     strLine.Empty();
-    strLine.AppendSpaces(INDENT_WIDTH * m_nIndent);
+    AppendIndent(strLine, m_nIndent);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
             AppendAround(strLine, "<!--", name.pszText, name.nLength, "-->");
@@ -195,7 +214,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
             const int nChildren = tag->GetTagCount();
             if (nChildren > 0) {
                 strLine += '>';
-                strLine += GetEndOfLineString(m_eEndOfLine);
+                AppendText(strLine, GetEndOfLineString(m_eEndOfLine));
                 if (!WriteFileLineData(strLine)) {
                     return 0;
                 }
@@ -207,7 +226,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
                 }
                 --m_nIndent;
                 strLine.Empty();
-                strLine.AppendSpaces(INDENT_WIDTH * m_nIndent);
+                AppendIndent(strLine, m_nIndent);
                 AppendAround(strLine, "</", name.pszText, name.nLength, ">");
             } else if (pszValue == nullptr || *pszValue == 0) {
                 strLine.Append("/>", 2);
@@ -220,7 +239,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
             Report(__LINE__, ORVEL_MSG_BAD_TAGMODE);
             return 0;
     }
-    strLine += GetEndOfLineString(m_eEndOfLine);
+    AppendText(strLine, GetEndOfLineString(m_eEndOfLine));
     return WriteFileLineData(strLine) ? 1 : 0;
 }
 
