@@ -60,31 +60,44 @@ void AppendText(CString& strOut, const CString& strText) {
     Put(ExtendBy(strOut, nLength), strText.GetString(), nLength);
 }
 
-// Appends the indentation of a line at depth nIndent. Lines up to a depth of
-// eight take their spaces from a run of them.
-void AppendIndent(CString& strLine, int nIndent) {
-    static const char kSpaces[] = "                                ";
-    const long long nWidth = static_cast<long long>(INDENT_WIDTH) * nIndent;
-    if (nWidth >= 0 && nWidth < static_cast<long long>(sizeof(kSpaces))) {
-        Put(ExtendBy(strLine, nWidth), kSpaces, static_cast<int>(nWidth));
-    } else {
-        strLine.AppendSpaces(static_cast<int>(nWidth));
-    }
-}
-
 template <int N>
 char* Put(char* p, const char (&szPiece)[N]) {
     return Put(p, szPiece, N - 1);
 }
 
-// Appends szBefore, the text and szAfter, markup pieces around a text.
+// A run of spaces for the indentation of lines up to a depth of eight.
+const char kIndentSpaces[] = "                                ";
+const int kIndentRun = static_cast<int>(sizeof(kIndentSpaces)) - 1;
+
+// Puts szBefore, the text and szAfter at p: markup pieces around a text.
 template <int B, int A>
-void AppendAround(CString& strOut, const char (&szBefore)[B], const char* pText, int nText,
-                  const char (&szAfter)[A]) {
-    char* p = ExtendBy(strOut, static_cast<long long>(B - 1) + nText + (A - 1));
+void PutAround(char* p, const char (&szBefore)[B], const char* pText, int nText, const char (&szAfter)[A]) {
     p = Put(p, szBefore);
     p = Put(p, pText, nText);
     Put(p, szAfter);
+}
+
+template <int B, int A>
+void AppendAround(CString& strOut, const char (&szBefore)[B], const char* pText, int nText,
+                  const char (&szAfter)[A]) {
+    PutAround(ExtendBy(strOut, static_cast<long long>(B - 1) + nText + (A - 1)), szBefore, pText, nText,
+              szAfter);
+}
+
+// Starts strLine anew as the line of a tag at depth nIndent: its indentation,
+// then the pieces around the text, in one append for the usual depths.
+template <int B, int A>
+void StartLine(CString& strLine, int nIndent, const char (&szBefore)[B], const char* pText, int nText,
+               const char (&szAfter)[A]) {
+    strLine.Empty();
+    const long long nWidth = static_cast<long long>(INDENT_WIDTH) * nIndent;
+    if (nWidth >= 0 && nWidth <= kIndentRun) {
+        char* p = ExtendBy(strLine, nWidth + (B - 1) + nText + (A - 1));
+        PutAround(Put(p, kIndentSpaces, static_cast<int>(nWidth)), szBefore, pText, nText, szAfter);
+    } else {
+        strLine.AppendSpaces(static_cast<int>(nWidth));
+        AppendAround(strLine, szBefore, pText, nText, szAfter);
+    }
 }
 
 // The string that holds the copy of a value while it is encoded: the
@@ -159,10 +172,12 @@ private:
 
 void COrvelDocument1::AppendAttrList(CWrittenTag& tag, CString& strOut) {
     ValueCopy copy(m_strValueCopy, m_bValueCopyInUse);
-    for (int i = 0; i < tag->GetAttrCount(); ++i) {
+    for (int i = 0;; ++i) {
         const char* pszName = nullptr;
         const char* pszValue = nullptr;
-        tag->GetAttrTexts(i, pszName, pszValue);
+        if (!tag->GetAttrTexts(i, pszName, pszValue)) {
+            break;  // i has reached the count, read anew on every pass
+        }
         const StoredText name(pszName);
         const StoredText value(pszValue);
         CString& strValue = copy.Hold(value.pszText, value.nLength);
@@ -197,19 +212,17 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
     tag->GetTagTexts(eMode, pszName, pszValue);
     const StoredText name(pszName);
     CString& strLine = m_strLine;
-    strLine.Empty();
-    AppendIndent(strLine, m_nIndent);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
-            AppendAround(strLine, "<!--", name.pszText, name.nLength, "-->");
+            StartLine(strLine, m_nIndent, "<!--", name.pszText, name.nLength, "-->");
             break;
         case ORVEL_TAGMODE_CONTROL:
-            AppendAround(strLine, "<?", name.pszText, name.nLength, "");
+            StartLine(strLine, m_nIndent, "<?", name.pszText, name.nLength, "");
             AppendAttrList(tag, strLine);
             strLine.Append("?>", 2);
             break;
         case ORVEL_TAGMODE_NORMAL: {
-            AppendAround(strLine, "<", name.pszText, name.nLength, "");
+            StartLine(strLine, m_nIndent, "<", name.pszText, name.nLength, "");
             AppendAttrList(tag, strLine);
             const int nChildren = tag->GetTagCount();
             if (nChildren > 0) {
@@ -225,9 +238,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
                     }
                 }
                 --m_nIndent;
-                strLine.Empty();
-                AppendIndent(strLine, m_nIndent);
-                AppendAround(strLine, "</", name.pszText, name.nLength, ">");
+                StartLine(strLine, m_nIndent, "</", name.pszText, name.nLength, ">");
             } else if (pszValue == nullptr || *pszValue == 0) {
                 strLine.Append("/>", 2);
             } else {
