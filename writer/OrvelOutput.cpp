@@ -18,23 +18,24 @@ void AbortKeepingLines(CFile& file) noexcept {
     file.Abort();
 }
 
-// Lets the storage of the strings that a write reuses go when the write ends,
-// however it ends: a moved-from string hands its storage over (assigning an
+// Lets the storage of a string that writes reuse go when a public write ends,
+// however it ends, unless a write that encloses this one (from a derived step)
+// is still using it: a moved-from string hands its storage over (assigning an
 // empty one would keep it).
-class ReusedStrings {
+class ReusedString {
 public:
-    ReusedStrings(CString& strLine, CString& strValueCopy)
-        : m_strLine(strLine), m_strValueCopy(strValueCopy) {}
-    ~ReusedStrings() {
-        CString strLine(static_cast<CString&&>(m_strLine));
-        CString strValueCopy(static_cast<CString&&>(m_strValueCopy));
+    ReusedString(CString& str, const bool* pInUse) : m_str(str), m_pInUse(pInUse) {}
+    ~ReusedString() {
+        if (m_pInUse == nullptr || !*m_pInUse) {
+            CString strDropped(static_cast<CString&&>(m_str));
+        }
     }
-    ReusedStrings(const ReusedStrings&) = delete;
-    ReusedStrings& operator=(const ReusedStrings&) = delete;
+    ReusedString(const ReusedString&) = delete;
+    ReusedString& operator=(const ReusedString&) = delete;
 
 private:
-    CString& m_strLine;
-    CString& m_strValueCopy;
+    CString& m_str;
+    const bool* m_pInUse;  // null: the string is let go in any case
 };
 }  // namespace
 
@@ -42,7 +43,7 @@ int COrvelDocument1::WriteString(CString& strOut) {
     if (!CheckReady()) {
         return 0;
     }
-    const ReusedStrings reused(m_strLine, m_strValueCopy);
+    const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
         if (!WriteStringData(m_pTagData->GetTagPosition(posRoot, i), strOut)) {
@@ -68,7 +69,8 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     m_pFile = new CFile;
     int nResult = 0;
-    const ReusedStrings reused(m_strLine, m_strValueCopy);
+    const ReusedString line(m_strLine, nullptr);
+    const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
     try {
         if (!m_pFile->Open(pszFileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                                             CFile::shareExclusive)) {
