@@ -5,6 +5,7 @@
 // a protected step are appended in one go.
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "OrvelCopy.h"
 #include "OrvelDocument1.h"
@@ -107,9 +108,12 @@ void StartLine(CString& strLine, int nIndent, const char (&szBefore)[B], const c
 class ValueCopy {
 public:
     ValueCopy(CString& strShared, bool& bSharedInUse)
-        : m_pSharedInUse(bSharedInUse ? nullptr : &bSharedInUse), m_str(bSharedInUse ? m_strOwn : strShared) {
+        : m_pSharedInUse(bSharedInUse ? nullptr : &bSharedInUse) {
         if (m_pSharedInUse != nullptr) {
             *m_pSharedInUse = true;
+            m_pStr = &strShared;
+        } else {
+            m_pStr = &m_strOwn.emplace();
         }
     }
     ~ValueCopy() {
@@ -122,15 +126,15 @@ public:
 
     // The copy, holding the nLength bytes of pText.
     CString& Hold(const char* pText, int nLength) {
-        m_str.Empty();
-        Put(m_str.Extend(nLength), pText, nLength);
-        return m_str;
+        m_pStr->Empty();
+        Put(m_pStr->Extend(nLength), pText, nLength);
+        return *m_pStr;
     }
 
 private:
     bool* m_pSharedInUse;  // null when the copy is not the shared string
-    CString m_strOwn;
-    CString& m_str;
+    std::optional<CString> m_strOwn;
+    CString* m_pStr;
 };
 
 // Appends « name="value"».
