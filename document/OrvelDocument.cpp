@@ -10,6 +10,7 @@
 
 COrvelDocument1::COrvelDocument1()
     : m_pTagData(nullptr),
+      m_nTreeSerial(0),
       m_pFile(nullptr),
       m_nIndent(0),
       m_eCharCode(ORVEL_CHARCODE_SJIS),
@@ -25,6 +26,7 @@ COrvelDocument1::COrvelDocument1()
       m_nErrorOffset(0),
       m_nErrorLine(0),
       m_nErrorColumn(0),
+      m_bValueCopyInUse(false),
       m_pClasses(OrvelByteClasses()),
       m_bOwnReadSteps(false) {}
 
@@ -37,6 +39,7 @@ COrvelDocument1::~COrvelDocument1() {
 }
 
 int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
+    ++m_nTreeSerial;
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;

@@ -190,7 +190,8 @@ private:
     void ReleaseBehind(int nStartIndex);
 
     // Writing.
-    void AppendAttrList(COrvelTagPosition pos, CString& strOut);
+    class CWrittenTag;
+    void AppendAttrList(CWrittenTag& tag, CString& strOut);
     void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, CString& strOut);
     int WriteFileChild(COrvelTagPosition pos);
     int WriteStringChild(COrvelTagPosition pos, CString& strOut);
@@ -205,6 +206,7 @@ private:
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const CString* pRawName = nullptr);
 
     COrvelTagData1* m_pTagData;    // the tree; one reference held
+    unsigned m_nTreeSerial;        // changes whenever Initialize lets go of the tree
     CFile* m_pFile;                // the file of a read or write in progress
     int m_nIndent;                 // depth of the tag being written to a file
     ORVEL_CHARCODE m_eCharCode;    // given to the last WriteFile
@@ -231,6 +233,8 @@ private:
     int m_nErrorLine;
     int m_nErrorColumn;
     CString m_strLine;                                // the line being written to a file
+    CString m_strValueCopy;                           // a value being encoded for a write
+    bool m_bValueCopyInUse;                           // m_strValueCopy belongs to a write in progress
     const unsigned char* m_pClasses;                  // byte classes of the code page, set when a read starts
     CArray<COrvelTagAttr, COrvelTagAttr&> m_arrAttr;  // the attributes of the tag being stored
     // Reading in place: while the steps that recognize and split heads, read

@@ -2,6 +2,7 @@
 // The result is that of replacing each entity in turn over the whole text
 // (encoding "&" first, decoding "&amp;" last): no replacement can create a match
 // for a later one, so one pass from the left gives the same text.
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -63,9 +64,8 @@ struct EncodeTable {
 const EncodeTable g_encode;
 
 #if defined(__SSE2__)
-// One bit for each of the sixteen bytes at p that has an entity.
-unsigned EncodedMask(const char* p) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// One bit for each of the sixteen bytes in bytes that has an entity.
+unsigned EncodedMask(__m128i bytes) {
     __m128i hits =
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
     hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
@@ -73,18 +73,59 @@ unsigned EncodedMask(const char* p) {
     hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
+
+unsigned EncodedMask(const char* p) {
+    return EncodedMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The bytes of p[0, nHalf) and of pEnd[-nHalf, 0) side by side, nHalf being 8
+// or 4: a text of nHalf to 2 * nHalf bytes looked at with one test.
+__m128i BothHalves(const char* p, const char* pEnd, int nHalf) {
+    if (nHalf == 8) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pEnd - 8)));
+    }
+    std::uint32_t nHead;
+    std::uint32_t nTail;
+    std::memcpy(&nHead, p, 4);
+    std::memcpy(&nTail, pEnd - 4, 4);
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(nHead)),
+                              _mm_cvtsi32_si128(static_cast<int>(nTail)));
+}
+
+// The first byte with an entity of a text of nHalf to 2 * nHalf bytes; pEnd when none.
+const char* FindEncodedInHalves(const char* s, const char* pEnd, int nHalf) {
+    const unsigned nMask = EncodedMask(BothHalves(s, pEnd, nHalf));
+    if (nMask == 0) {
+        return pEnd;
+    }
+    const unsigned nHeadMask = nMask & ((1u << nHalf) - 1);
+    if (nHeadMask != 0) {
+        return s + __builtin_ctz(nHeadMask);
+    }
+    // Only in the last nHalf bytes; those they share with the first have none.
+    return pEnd - nHalf + (__builtin_ctz(nMask) - nHalf);
+}
 #endif
 
 // The first byte from s on, before pEnd, that has an entity; pEnd when none.
 // Most values hold none: sixteen bytes are looked at at once where the
-// processor allows.
+// processor allows, and a shorter text, or the rest after the last whole block,
+// in one test of bytes that overlap the ones already looked at.
 const char* FindEncoded(const char* s, const char* pEnd) {
 #if defined(__SSE2__)
-    for (; pEnd - s >= 16; s += 16) {
-        const unsigned nMask = EncodedMask(s);
-        if (nMask != 0) {
-            return s + __builtin_ctz(nMask);
+    if (pEnd - s >= 16) {
+        for (; pEnd - s > 16; s += 16) {
+            const unsigned nMask = EncodedMask(s);
+            if (nMask != 0) {
+                return s + __builtin_ctz(nMask);
+            }
         }
+        const unsigned nMask = EncodedMask(pEnd - 16);
+        return nMask == 0 ? pEnd : pEnd - 16 + __builtin_ctz(nMask);
+    }
+    if (pEnd - s >= 4) {
+        return FindEncodedInHalves(s, pEnd, pEnd - s >= 8 ? 8 : 4);
     }
 #endif
     const unsigned char* aRow = g_encode.aRow;

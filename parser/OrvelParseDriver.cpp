@@ -11,9 +11,16 @@ std::size_t Length(const CString& str) {
     return static_cast<std::size_t>(str.GetLength());
 }
 
+// Trims the n bytes at p at both ends, as trim mode 2 does, by moving p and n.
+void TrimSpan(const char*& p, int& n) {
+    const char* pEnd = p + n;
+    VornBpTrimRange(p, pEnd, VORNBP_TRIM_BOTH);
+    n = static_cast<int>(pEnd - p);
+}
+
 void TrimInPlace(char*& p, int& n) {
     const char* pTrimmed = p;
-    VornBpTrimSpan(pTrimmed, n);
+    TrimSpan(pTrimmed, n);
     p += pTrimmed - p;
 }
 
@@ -125,7 +132,7 @@ int COrvelDocument1::StoreTextInPlace(COrvelTagPosition pos, const stSpan& name)
     }
     const char* pText = m_pCur;
     int nText = static_cast<int>(pLt - m_pCur);
-    VornBpTrimSpan(pText, nText);
+    TrimSpan(pText, nText);
     StoreDecoded(pText, nText);
     m_pTagData->SetValue(pos, pText, static_cast<std::size_t>(nText));
     MoveTo(pLt + nEndTag);

@@ -76,24 +76,15 @@ CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode) {
     }
     const char* pBegin = pszText;
     const char* pEnd = pszText + std::strlen(pszText);
-    if (eTrimMode != VORNBP_TRIM_RIGHT) {
-        while (pBegin < pEnd && VornBpIsTrimByte(*pBegin)) {
-            ++pBegin;
-        }
-    }
-    if (eTrimMode != VORNBP_TRIM_LEFT) {
-        while (pEnd > pBegin && VornBpIsTrimByte(pEnd[-1])) {
-            --pEnd;
-        }
-    }
+    VornBpTrimRange(pBegin, pEnd, eTrimMode);
     return CString(pBegin, static_cast<int>(pEnd - pBegin));
 }
 
 void VornBpTrimEnds(CString& strText) {
-    const char* p = strText;
-    int nLength = strText.GetLength();
-    VornBpTrimSpan(p, nLength);
-    const int nBegin = static_cast<int>(p - strText.GetString());
-    strText.Truncate(nBegin + nLength);
+    const char* pBegin = strText;
+    const char* pEnd = pBegin + strText.GetLength();
+    VornBpTrimRange(pBegin, pEnd, VORNBP_TRIM_BOTH);
+    const int nBegin = static_cast<int>(pBegin - strText.GetString());
+    strText.Truncate(static_cast<int>(pEnd - strText.GetString()));
     strText.Delete(0, nBegin);
 }

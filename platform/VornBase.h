@@ -62,20 +62,24 @@ inline bool VornBpIsTrimByte(char c) {
 
 enum VORNBP_TRIM_MODE { VORNBP_TRIM_LEFT = 0, VORNBP_TRIM_RIGHT = 1, VORNBP_TRIM_BOTH = 2 };
 
-// Returns a copy of pszText (null reads as empty) without the space, tab,
-// carriage return and line feed bytes at its left end (0), right end (1) or both (2).
-ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
-// Narrows the nLength bytes at p to what trimming both ends (mode 2) leaves.
-inline void VornBpTrimSpan(const char*& p, int& nLength) {
-    while (nLength > 0 && VornBpIsTrimByte(p[nLength - 1])) {
-        --nLength;
+// Moves pBegin and pEnd, the ends of a text, past the space, tab, carriage
+// return and line feed bytes at its left end (0), right end (1) or both (2).
+inline void VornBpTrimRange(const char*& pBegin, const char*& pEnd, VORNBP_TRIM_MODE eTrimMode) {
+    if (eTrimMode != VORNBP_TRIM_RIGHT) {
+        while (pBegin < pEnd && VornBpIsTrimByte(*pBegin)) {
+            ++pBegin;
+        }
     }
-    while (nLength > 0 && VornBpIsTrimByte(*p)) {
-        ++p;
-        --nLength;
+    if (eTrimMode != VORNBP_TRIM_LEFT) {
+        while (pEnd > pBegin && VornBpIsTrimByte(pEnd[-1])) {
+            --pEnd;
+        }
     }
 }
 
+// Returns a copy of pszText (null reads as empty) without the space, tab,
+// carriage return and line feed bytes at its left end (0), right end (1) or both (2).
+ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
 // VornBpTrimBoth once an end of strText is known to need trimming.
 ORVEL_API void VornBpTrimEnds(CString& strText);
 // Trims strText in place at both ends, as mode 2 does. Most texts have nothing

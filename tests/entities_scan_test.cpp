@@ -1,7 +1,8 @@
 // Entity conversion on texts long enough for the scans that look at many bytes
 // at once and for the rewrite that moves runs of plain bytes: one character to
-// convert at every place of the text, so that each falls in a block of its own,
-// at a block's edge or in the bytes after the last whole block; and long texts
+// convert at every place of texts of every length up to three blocks, so that
+// each falls in a block of its own, at a block's edge, in the bytes after the
+// last whole block or in either half of a short text; and long texts
 // with a few entities and characters here and there, against the definition.
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
 TEST_F(EntitiesScanTest, EachCharacterAtEachPlaceOfALongText) {
     for (const char* pszFiller : kFillers) {
         const std::string strFiller(pszFiller);
-        for (std::size_t nLength : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 47u}) {
+        for (std::size_t nLength = 1; nLength <= 47; ++nLength) {
             const std::string strPlain = strFiller.substr(0, nLength);
             ASSERT_EQ(m_doc.Convert(strPlain, 0), strPlain);
             for (const EntityRow& row : kRows) {
@@ -46,6 +47,22 @@ TEST_F(EntitiesScanTest, EachCharacterAtEachPlaceOfALongText) {
                     ASSERT_EQ(m_doc.Convert(strText, 0), strEncoded) << nLength << " " << nAt;
                     ASSERT_EQ(m_doc.Convert(strEncoded, 1), strText) << nLength << " " << nAt;
                 }
+            }
+        }
+    }
+}
+
+// Short texts are looked at as two overlapping halves: of two characters in
+// them, wherever they are, the first is the one found first.
+TEST_F(EntitiesScanTest, TwoCharactersAtAnyPlacesOfAShortText) {
+    for (std::size_t nLength = 2; nLength <= 17; ++nLength) {
+        const std::string strPlain(nLength, 'p');
+        for (std::size_t nFirst = 0; nFirst < nLength; ++nFirst) {
+            for (std::size_t nSecond = nFirst + 1; nSecond < nLength; ++nSecond) {
+                std::string strText = strPlain;
+                strText[nFirst] = '>';
+                strText[nSecond] = '&';
+                ASSERT_EQ(m_doc.Convert(strText, 0), EncodeByDefinition(strText)) << strText;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "LeakCheckedTest.h"
 #include "OrvelArray.h"
 #include "OrvelCodePage.h"
+#include "OrvelCopy.h"
 #include "OrvelExceptions.h"
 #include "OrvelFile.h"
 #include "OrvelMemory.h"
@@ -234,6 +236,27 @@ TEST_F(CStringTest, CompareNoCaseFoldsOnlySingleByteLetters) {
     EXPECT_LT(CString("apple").CompareNoCase("BANANA"), 0);
     EXPECT_GT(CString("BANANA").CompareNoCase("apple"), 0);
     EXPECT_EQ(CString().CompareNoCase(nullptr), 0);
+}
+
+// ---------------------------------------------------------------- OrvelCopyBytes
+
+// Each length takes one of five ways (none, 1-3, 4-7, 8-16, 17-32 bytes, then
+// memcpy): every length up to past the last bound, at an odd address, copies
+// exactly its bytes and touches nothing around them.
+TEST(CopyBytesTest, EveryLengthCopiesExactlyItsBytes) {
+    char aSource[48];
+    for (int i = 0; i < 48; ++i) {
+        aSource[i] = static_cast<char>('A' + i);
+    }
+    for (std::size_t n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        char aDest[48];
+        std::memset(aDest, '#', sizeof(aDest));
+        OrvelCopyBytes(aDest + 1, aSource + 3, n);
+        EXPECT_EQ('#', aDest[0]);
+        EXPECT_EQ(std::string(aSource + 3, n), std::string(aDest + 1, n));
+        EXPECT_EQ(std::string(sizeof(aDest) - 1 - n, '#'), std::string(aDest + 1 + n, sizeof(aDest) - 1 - n));
+    }
 }
 
 // ---------------------------------------------------------------- CArray

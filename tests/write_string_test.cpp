@@ -91,6 +91,60 @@ TEST(WriteStringStepsTest, ProtectedStepsAreCalledThroughTheVirtualTable) {
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), doc.visited);
 }
 
+// A document whose encoding step first writes the whole tree to a string of its
+// own, as a derived step may: the enclosing write, of either form, must go on
+// as if nothing had happened, and the nested write gives the same markup.
+class NestingDocument : public COrvelDocument1 {
+public:
+    std::vector<std::string> nested;  // the markup of each nested write
+
+protected:
+    int ReplacePredefinedEntities(CString& strText, int nDirection) override {
+        if (nDirection == 0 && !m_bNesting) {
+            m_bNesting = true;
+            CString strNested;
+            EXPECT_EQ(1, WriteString(strNested));
+            nested.push_back(ToStd(strNested));
+            m_bNesting = false;
+        }
+        return COrvelDocument1::ReplacePredefinedEntities(strText, nDirection);
+    }
+
+private:
+    bool m_bNesting = false;
+};
+
+// The worked example and texts longer than a string holds inline.
+void BuildNestingTree(COrvelTag1& root) {
+    BuildWorkedExample(root);
+    TagPtr item = AddChild(root, "long-element-name-of-the-tree", "  a value & more than thirty-two bytes  ");
+    item->SetAttr("attribute-name", "an attribute value <of> more than thirty-two bytes");
+}
+
+TEST(WriteNestedTest, WriteInsideTheEncodingStepOfEitherForm) {
+    DocumentPtr plain = NewDocument();
+    BuildNestingTree(*RootOf(*plain));
+    CString strPlain;
+    ASSERT_EQ(1, plain->WriteString(strPlain));
+    TempDir dir;
+    const std::string strPlainPath = dir.Path("plain.xml");
+    ASSERT_EQ(1, plain->WriteFile(strPlainPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+
+    NestingDocument doc;
+    ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+    BuildNestingTree(*RootOf(doc));
+    CString strOut;
+    EXPECT_EQ(1, doc.WriteString(strOut));
+    EXPECT_EQ(ToStd(strPlain), ToStd(strOut));
+    const std::string strPath = dir.Path("nested.xml");
+    EXPECT_EQ(1, doc.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+    EXPECT_EQ(ReadBytes(strPlainPath), ReadBytes(strPath));
+    ASSERT_EQ(10u, doc.nested.size());  // five values encoded by each form
+    for (const std::string& strNested : doc.nested) {
+        EXPECT_EQ(ToStd(strPlain), strNested);
+    }
+}
+
 // One tree, built through handles, and the markup it must give.
 struct RenderCase {
     const char* pszLabel;

@@ -122,6 +122,11 @@ public:
         return 1;
     }
 
+    // One tag's record as the writer reads it, looked up once instead of on every
+    // call; see CTagView below.
+    class CTagView;
+    CTagView GetTagView(COrvelTagPosition pos) const;
+
     enum { TAG_BLOCK_SIZE = 10000, STR_BLOCK_SIZE = 1000000 };
 
 private:
@@ -191,3 +196,46 @@ private:
     char* m_pListBlock;        // the current arena block
     std::size_t m_nListBlockUsed;
 };
+
+// The answers of GetTagTexts, GetAttrCount, GetAttrTexts, GetTagCount (no name)
+// and GetTagPosition (by index) for one tag, read from its record in place. A
+// record never moves, and its counts and lists are read anew on every call, so
+// a view follows every edit of its tag and stays valid as long as the store. A
+// view of no tag answers as those calls do for a missing tag.
+class COrvelTagData1::CTagView {
+public:
+    explicit CTagView(const stTagData* pData) : m_pData(pData) {}
+
+    int GetTagTexts(ORVEL_TAGMODE& eMode, const char*& pszName, const char*& pszValue) const {
+        if (m_pData == nullptr) {
+            return 0;
+        }
+        eMode = m_pData->eTagMode;
+        pszName = m_pData->pszName;
+        pszValue = m_pData->pszValue;
+        return 1;
+    }
+    int GetAttrCount() const { return m_pData == nullptr ? 0 : m_pData->nAttrCount; }
+    int GetAttrTexts(int nIndex, const char*& pszName, const char*& pszValue) const {
+        if (m_pData == nullptr || nIndex < 0 || nIndex >= m_pData->nAttrCount) {
+            return 0;
+        }
+        pszName = m_pData->pAttrArray[nIndex].pszName;
+        pszValue = m_pData->pAttrArray[nIndex].pszValue;
+        return 1;
+    }
+    int GetTagCount() const { return m_pData == nullptr ? 0 : m_pData->nChildCount; }
+    COrvelTagPosition GetTagPosition(int nIndex) const {
+        if (m_pData == nullptr || nIndex < 0 || nIndex >= m_pData->nChildCount) {
+            return COrvelTagPosition();
+        }
+        return COrvelTagPosition(static_cast<int>(m_pData->pChildArray[nIndex]));
+    }
+
+private:
+    const stTagData* m_pData;
+};
+
+inline COrvelTagData1::CTagView COrvelTagData1::GetTagView(COrvelTagPosition pos) const {
+    return CTagView(GetTagData(pos));
+}

@@ -17,12 +17,33 @@ void AbortKeepingLines(CFile& file) noexcept {
     }
     file.Abort();
 }
+
+// Lets the storage of a string that writes reuse go when a public write ends,
+// however it ends, unless a write that encloses this one (from a derived step)
+// is still using it: a moved-from string hands its storage over (assigning an
+// empty one would keep it).
+class ReusedString {
+public:
+    ReusedString(CString& str, const bool* pInUse) : m_str(str), m_pInUse(pInUse) {}
+    ~ReusedString() {
+        if (m_pInUse == nullptr || !*m_pInUse) {
+            CString strDropped(static_cast<CString&&>(m_str));
+        }
+    }
+    ReusedString(const ReusedString&) = delete;
+    ReusedString& operator=(const ReusedString&) = delete;
+
+private:
+    CString& m_str;
+    const bool* m_pInUse;  // null: the string is let go in any case
+};
 }  // namespace
 
 int COrvelDocument1::WriteString(CString& strOut) {
     if (!CheckReady()) {
         return 0;
     }
+    const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
         if (!WriteStringData(m_pTagData->GetTagPosition(posRoot, i), strOut)) {
@@ -48,6 +69,8 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     m_pFile = new CFile;
     int nResult = 0;
+    const ReusedString line(m_strLine, nullptr);
+    const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
     try {
         if (!m_pFile->Open(pszFileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                                             CFile::shareExclusive)) {
@@ -75,11 +98,6 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     delete m_pFile;
     m_pFile = nullptr;
-    {
-        // A long line's storage is not kept between writes: a moved-from
-        // string hands its storage over (assigning an empty one keeps it).
-        CString strDropped(static_cast<CString&&>(m_strLine));
-    }
     return nResult;
 }
 

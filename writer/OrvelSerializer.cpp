@@ -5,7 +5,9 @@
 // a protected step are appended in one go.
 #include <climits>
 #include <cstring>
+#include <optional>
 
+#include "OrvelCopy.h"
 #include "OrvelDocument1.h"
 #include "OrvelExceptions.h"
 #include "OrvelMessages.h"
@@ -49,8 +51,14 @@ char* ExtendBy(CString& strOut, long long nCount) {
 }
 
 char* Put(char* p, const char* pData, int nLength) {
-    std::memcpy(p, pData, static_cast<std::size_t>(nLength));
+    OrvelCopyBytes(p, pData, static_cast<std::size_t>(nLength));
     return p + nLength;
+}
+
+// Appends strText, a short text most of the time (a value, a line end).
+void AppendText(CString& strOut, const CString& strText) {
+    const int nLength = strText.GetLength();
+    Put(ExtendBy(strOut, nLength), strText.GetString(), nLength);
 }
 
 template <int N>
@@ -58,15 +66,76 @@ char* Put(char* p, const char (&szPiece)[N]) {
     return Put(p, szPiece, N - 1);
 }
 
-// Appends szBefore, the text and szAfter, markup pieces around a text.
+// A run of spaces for the indentation of lines up to a depth of eight.
+const char kIndentSpaces[] = "                                ";
+const int kIndentRun = static_cast<int>(sizeof(kIndentSpaces)) - 1;
+
+// Puts szBefore, the text and szAfter at p: markup pieces around a text.
 template <int B, int A>
-void AppendAround(CString& strOut, const char (&szBefore)[B], const char* pText, int nText,
-                  const char (&szAfter)[A]) {
-    char* p = ExtendBy(strOut, static_cast<long long>(B - 1) + nText + (A - 1));
+void PutAround(char* p, const char (&szBefore)[B], const char* pText, int nText, const char (&szAfter)[A]) {
     p = Put(p, szBefore);
     p = Put(p, pText, nText);
     Put(p, szAfter);
 }
+
+template <int B, int A>
+void AppendAround(CString& strOut, const char (&szBefore)[B], const char* pText, int nText,
+                  const char (&szAfter)[A]) {
+    PutAround(ExtendBy(strOut, static_cast<long long>(B - 1) + nText + (A - 1)), szBefore, pText, nText,
+              szAfter);
+}
+
+// Starts strLine anew as the line of a tag at depth nIndent: its indentation,
+// then the pieces around the text, in one append for the usual depths.
+template <int B, int A>
+void StartLine(CString& strLine, int nIndent, const char (&szBefore)[B], const char* pText, int nText,
+               const char (&szAfter)[A]) {
+    strLine.Empty();
+    const long long nWidth = static_cast<long long>(INDENT_WIDTH) * nIndent;
+    if (nWidth >= 0 && nWidth <= kIndentRun) {
+        char* p = ExtendBy(strLine, nWidth + (B - 1) + nText + (A - 1));
+        PutAround(Put(p, kIndentSpaces, static_cast<int>(nWidth)), szBefore, pText, nText, szAfter);
+    } else {
+        strLine.AppendSpaces(static_cast<int>(nWidth));
+        AppendAround(strLine, szBefore, pText, nText, szAfter);
+    }
+}
+
+// The string that holds the copy of a value while it is encoded: the
+// document's own, reused from value to value so that copies need no allocation
+// of their own (the public writes let its storage go when they end), or a
+// string of its own for a write nested in a derived step.
+class ValueCopy {
+public:
+    ValueCopy(CString& strShared, bool& bSharedInUse)
+        : m_pSharedInUse(bSharedInUse ? nullptr : &bSharedInUse) {
+        if (m_pSharedInUse != nullptr) {
+            *m_pSharedInUse = true;
+            m_pStr = &strShared;
+        } else {
+            m_pStr = &m_strOwn.emplace();
+        }
+    }
+    ~ValueCopy() {
+        if (m_pSharedInUse != nullptr) {
+            *m_pSharedInUse = false;
+        }
+    }
+    ValueCopy(const ValueCopy&) = delete;
+    ValueCopy& operator=(const ValueCopy&) = delete;
+
+    // The copy, holding the nLength bytes of pText.
+    CString& Hold(const char* pText, int nLength) {
+        m_pStr->Empty();
+        Put(m_pStr->Extend(nLength), pText, nLength);
+        return *m_pStr;
+    }
+
+private:
+    bool* m_pSharedInUse;  // null when the copy is not the shared string
+    std::optional<CString> m_strOwn;
+    CString* m_pStr;
+};
 
 // Appends « name="value"».
 void AppendAttr(CString& strOut, const StoredText& name, const CString& strValue) {
@@ -80,16 +149,42 @@ void AppendAttr(CString& strOut, const StoredText& name, const CString& strValue
 }
 }  // namespace
 
-void COrvelDocument1::AppendAttrList(COrvelTagPosition pos, CString& strOut) {
-    CString strValue;
-    for (int i = 0; i < m_pTagData->GetAttrCount(pos); ++i) {
+// The tag being written, its record looked up once. The protected steps called
+// while it is written may edit the tree through handles, which the view follows,
+// or give the document a new tree (Initialize): then the tag is looked up again,
+// in the new tree, as a lookup on every call would.
+class COrvelDocument1::CWrittenTag {
+public:
+    CWrittenTag(const COrvelDocument1& doc, COrvelTagPosition pos)
+        : m_doc(doc), m_pos(pos), m_nTreeSerial(doc.m_nTreeSerial), m_view(doc.m_pTagData->GetTagView(pos)) {}
+
+    const COrvelTagData1::CTagView& operator*() {
+        if (m_nTreeSerial != m_doc.m_nTreeSerial) {
+            m_nTreeSerial = m_doc.m_nTreeSerial;
+            m_view = m_doc.m_pTagData->GetTagView(m_pos);
+        }
+        return m_view;
+    }
+    const COrvelTagData1::CTagView* operator->() { return &**this; }
+
+private:
+    const COrvelDocument1& m_doc;
+    const COrvelTagPosition m_pos;
+    unsigned m_nTreeSerial;
+    COrvelTagData1::CTagView m_view;
+};
+
+void COrvelDocument1::AppendAttrList(CWrittenTag& tag, CString& strOut) {
+    ValueCopy copy(m_strValueCopy, m_bValueCopyInUse);
+    for (int i = 0;; ++i) {
         const char* pszName = nullptr;
         const char* pszValue = nullptr;
-        m_pTagData->GetAttrTexts(pos, i, pszName, pszValue);
+        if (!tag->GetAttrTexts(i, pszName, pszValue)) {
+            break;  // i has reached the count, read anew on every pass
+        }
         const StoredText name(pszName);
         const StoredText value(pszValue);
-        strValue.Empty();
-        strValue.Append(value.pszText, value.nLength);
+        CString& strValue = copy.Hold(value.pszText, value.nLength);
         ReplacePredefinedEntities(strValue, 0);
         AppendAttr(strOut, name, strValue);
     }
@@ -97,7 +192,12 @@ void COrvelDocument1::AppendAttrList(COrvelTagPosition pos, CString& strOut) {
 
 void COrvelDocument1::AppendElementValue(const char* pszName, int nNameLength, const char* pszValue,
                                          CString& strOut) {
-    CString strValue = VornBpTrimString(pszValue, VORNBP_TRIM_BOTH);
+    const StoredText value(pszValue);
+    const char* pBegin = value.pszText;
+    const char* pEnd = pBegin + value.nLength;
+    VornBpTrimRange(pBegin, pEnd, VORNBP_TRIM_BOTH);
+    ValueCopy copy(m_strValueCopy, m_bValueCopyInUse);
+    CString& strValue = copy.Hold(pBegin, static_cast<int>(pEnd - pBegin));
     ReplacePredefinedEntities(strValue, 0);
     const int nValue = strValue.GetLength();
     char* p = ExtendBy(strOut, static_cast<long long>(nValue) + nNameLength + 4);
@@ -112,40 +212,37 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
-    m_pTagData->GetTagTexts(pos, eMode, pszName, pszValue);
+    CWrittenTag tag(*this, pos);
+    tag->GetTagTexts(eMode, pszName, pszValue);
     const StoredText name(pszName);
     CString& strLine = m_strLine;
-    strLine.Empty();
-    strLine.AppendSpaces(INDENT_WIDTH * m_nIndent);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
-            AppendAround(strLine, "<!--", name.pszText, name.nLength, "-->");
+            StartLine(strLine, m_nIndent, "<!--", name.pszText, name.nLength, "-->");
             break;
         case ORVEL_TAGMODE_CONTROL:
-            AppendAround(strLine, "<?", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strLine);
+            StartLine(strLine, m_nIndent, "<?", name.pszText, name.nLength, "");
+            AppendAttrList(tag, strLine);
             strLine.Append("?>", 2);
             break;
         case ORVEL_TAGMODE_NORMAL: {
-            AppendAround(strLine, "<", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strLine);
-            const int nChildren = m_pTagData->GetTagCount(pos, nullptr);
+            StartLine(strLine, m_nIndent, "<", name.pszText, name.nLength, "");
+            AppendAttrList(tag, strLine);
+            const int nChildren = tag->GetTagCount();
             if (nChildren > 0) {
                 strLine += '>';
-                strLine += GetEndOfLineString(m_eEndOfLine);
+                AppendText(strLine, GetEndOfLineString(m_eEndOfLine));
                 if (!WriteFileLineData(strLine)) {
                     return 0;
                 }
                 ++m_nIndent;
                 for (int i = 0; i < nChildren; ++i) {
-                    if (!WriteFileChild(m_pTagData->GetTagPosition(pos, i))) {
+                    if (!WriteFileChild(tag->GetTagPosition(i))) {
                         return 0;
                     }
                 }
                 --m_nIndent;
-                strLine.Empty();
-                strLine.AppendSpaces(INDENT_WIDTH * m_nIndent);
-                AppendAround(strLine, "</", name.pszText, name.nLength, ">");
+                StartLine(strLine, m_nIndent, "</", name.pszText, name.nLength, ">");
             } else if (pszValue == nullptr || *pszValue == 0) {
                 strLine.Append("/>", 2);
             } else {
@@ -157,7 +254,7 @@ int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
             Report(__LINE__, ORVEL_MSG_BAD_TAGMODE);
             return 0;
     }
-    strLine += GetEndOfLineString(m_eEndOfLine);
+    AppendText(strLine, GetEndOfLineString(m_eEndOfLine));
     return WriteFileLineData(strLine) ? 1 : 0;
 }
 
@@ -173,7 +270,8 @@ int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
-    m_pTagData->GetTagTexts(pos, eMode, pszName, pszValue);
+    CWrittenTag tag(*this, pos);
+    tag->GetTagTexts(eMode, pszName, pszValue);
     const StoredText name(pszName);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
@@ -181,17 +279,17 @@ int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
             return 1;
         case ORVEL_TAGMODE_CONTROL:
             AppendAround(strOut, "<?", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strOut);
+            AppendAttrList(tag, strOut);
             strOut.Append("?>", 2);
             return 1;
         case ORVEL_TAGMODE_NORMAL: {
             AppendAround(strOut, "<", name.pszText, name.nLength, "");
-            AppendAttrList(pos, strOut);
-            const int nChildren = m_pTagData->GetTagCount(pos, nullptr);
+            AppendAttrList(tag, strOut);
+            const int nChildren = tag->GetTagCount();
             if (nChildren > 0) {
                 strOut += '>';
                 for (int i = 0; i < nChildren; ++i) {
-                    if (!WriteStringChild(m_pTagData->GetTagPosition(pos, i), strOut)) {
+                    if (!WriteStringChild(tag->GetTagPosition(i), strOut)) {
                         return 0;
                     }
                 }
