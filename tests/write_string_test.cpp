@@ -145,6 +145,50 @@ TEST(WriteNestedTest, WriteInsideTheEncodingStepOfEitherForm) {
     }
 }
 
+// A document whose encoding step lets go of its tree in the middle of a write.
+class ReinitializingDocument : public COrvelDocument1 {
+protected:
+    int ReplacePredefinedEntities(CString& strText, int nDirection) override {
+        if (nDirection == 0 && !m_bDone) {
+            m_bDone = true;
+            Initialize(0, ORVEL_SPACEMODE_TRIM);
+        }
+        return COrvelDocument1::ReplacePredefinedEntities(strText, nDirection);
+    }
+
+private:
+    bool m_bDone = false;
+};
+
+// The texts of the tag being written stay valid: the write ends without
+// touching freed memory, with the tag it was on, and the document has its new
+// empty tree. Initialize gives up a file being written (as it gives up a read's
+// file): the file form then fails.
+TEST(WriteNestedTest, InitializeInsideAStepOfEitherForm) {
+    TempDir dir;
+    const std::string strPath = dir.Path("out.xml");
+    for (int bFile = 0; bFile < 2; ++bFile) {
+        ReinitializingDocument doc;
+        ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+        ASSERT_EQ(
+            1, doc.ReadString("<long-element-name-of-the-tree a='value of more than 32 bytes here'>"
+                              "text of more than thirty-two bytes<b/></long-element-name-of-the-tree><c/>"));
+        std::string strOut;
+        if (bFile) {
+            EXPECT_EQ(0, doc.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
+        } else {
+            CString strText;
+            EXPECT_EQ(1, doc.WriteString(strText));
+            strOut = ToStd(strText);
+            EXPECT_EQ(0u,
+                      strOut.find("<long-element-name-of-the-tree a=\"value of more than 32 bytes here\">"))
+                << strOut;
+            EXPECT_EQ(std::string::npos, strOut.find("<c/>")) << strOut;
+        }
+        EXPECT_EQ("", TreeText(doc));
+    }
+}
+
 // One tree, built through handles, and the markup it must give.
 struct RenderCase {
     const char* pszLabel;

@@ -37,12 +37,27 @@ private:
     CString& m_str;
     const bool* m_pInUse;  // null: the string is let go in any case
 };
+
+// Holds a reference on the tree while a write runs. A derived step that calls
+// Initialize in the middle of a write lets go of the document's tree; the texts
+// of the tag being written stay valid all the same.
+class TreeHold {
+public:
+    explicit TreeHold(COrvelTagData1* pTree) : m_pTree(pTree) { m_pTree->AddRef(); }
+    ~TreeHold() { m_pTree->Release(); }
+    TreeHold(const TreeHold&) = delete;
+    TreeHold& operator=(const TreeHold&) = delete;
+
+private:
+    COrvelTagData1* m_pTree;
+};
 }  // namespace
 
 int COrvelDocument1::WriteString(CString& strOut) {
     if (!CheckReady()) {
         return 0;
     }
+    const TreeHold tree(m_pTagData);
     const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
@@ -62,6 +77,7 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     if (!CheckReady()) {
         return 0;
     }
+    const TreeHold tree(m_pTagData);
     if (m_pFile != nullptr) {
         m_pFile->Abort();
         delete m_pFile;
@@ -92,7 +108,9 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
             }
         }
     } catch (CMemoryException* e) {
-        AbortKeepingLines(*m_pFile);
+        if (m_pFile != nullptr) {
+            AbortKeepingLines(*m_pFile);
+        }
         ReportException(__LINE__, e);
         nResult = 0;
     }
@@ -102,6 +120,9 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
 }
 
 int COrvelDocument1::CloseOutput() {
+    if (m_pFile == nullptr) {
+        return 0;  // a derived step called Initialize, which gave up the file
+    }
     // The file layer buffers lines: what it could not write yet is reported
     // here exactly as a line that failed, and never escapes from the close.
     try {
