@@ -171,7 +171,6 @@ private:
     int StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, stSpan& name, int& bEmptyTag,
                         COrvelTagPosition& pos);
     int StoreTextInPlace(COrvelTagPosition pos, const stSpan& name);
-    void StoreDecoded(const char*& pText, int& nText);
     // StartTagHeadCheck's work; head is left where it stands, gathered into strHead only when it must.
     int FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head);
     // StartTagTermCheck's work on n bytes at s, into m_arrRawAttr; the name is s's
@@ -243,5 +242,4 @@ private:
     bool m_bOwnReadSteps;
     CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
     CString m_strHead;               // a head that crosses chunks, gathered
-    CString m_strDecoded;            // an attribute value with entities, decoded
 };

@@ -133,21 +133,20 @@ int COrvelDocument1::StoreTextInPlace(COrvelTagPosition pos, const stSpan& name)
     const char* pText = m_pCur;
     int nText = static_cast<int>(pLt - m_pCur);
     TrimSpan(pText, nText);
-    StoreDecoded(pText, nText);
-    m_pTagData->SetValue(pos, pText, static_cast<std::size_t>(nText));
+    const char* pszValue = nullptr;
+    if (nText > 0) {
+        // Copied into the pool and decoded there.
+        char* pCopy = m_pTagData->AllocTextSpace(static_cast<std::size_t>(nText) + 1);
+        std::memcpy(pCopy, pText, static_cast<std::size_t>(nText));
+        if (OrvelHasAmpersand(pCopy, nText)) {
+            nText = OrvelDecodeEntities(pCopy, nText);
+        }
+        pCopy[nText] = 0;
+        pszValue = PooledText(pCopy, nText);
+    }
+    m_pTagData->SetPooledValue(pos, pszValue);
     MoveTo(pLt + nEndTag);
     return 1;
-}
-
-void COrvelDocument1::StoreDecoded(const char*& pText, int& nText) {
-    // A text with an "&" is decoded in m_strDecoded, as ReplacePredefinedEntities decodes.
-    if (OrvelHasAmpersand(pText, nText)) {
-        m_strDecoded.Empty();
-        m_strDecoded.Append(pText, nText);
-        COrvelDocument1::ReplacePredefinedEntities(m_strDecoded, 1);
-        pText = m_strDecoded;
-        nText = m_strDecoded.GetLength();
-    }
 }
 
 void COrvelDocument1::ReleaseBehind(int nStartIndex) {

@@ -91,11 +91,19 @@ public:
     // For the parser, which cuts a head's texts out of one copy of the head in
     // the pool: room for nSize bytes there, kept as long as the store.
     char* AllocTextSpace(std::size_t nSize);
-    // AddTag and SetAttr for texts already in this store's pool: zero-terminated
+    // AddTag, SetAttr and SetValue for texts already in this store's pool: zero-terminated
     // and not empty, or null for none (an empty text); kept with no copy.
     COrvelTagPosition AddPooledTag(COrvelTagPosition posParent, const char* pszName, ORVEL_TAGMODE eMode,
                                    int nAttrCount);
     int SetPooledAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
+    int SetPooledValue(COrvelTagPosition pos, const char* pszValue) {
+        stTagData* pData = GetTagData(pos);
+        if (pData == nullptr) {
+            return 0;
+        }
+        pData->pszValue = pszValue;
+        return 1;
+    }
 
     // The stored texts themselves, without a copy: pointers into the pool (null
     // for no text) that stay valid as long as the store. For the writer, which
