@@ -16,6 +16,7 @@ COrvelDocument1::COrvelDocument1()
       m_eCharCode(ORVEL_CHARCODE_SJIS),
       m_eEndOfLine(ORVEL_ENDOFLINE_CRLF),
       m_pCur(nullptr),
+      m_pChunkEnd(nullptr),
       m_nBufIndex(0),
       m_nBufPos(0),
       m_nInputSize(0),

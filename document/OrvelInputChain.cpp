@@ -83,17 +83,25 @@ void COrvelDocument1::MoveNextChar() {
     while (nIndex < m_arrBuf.GetSize() && (m_arrBuf[nIndex].pData == nullptr || m_arrBuf[nIndex].nLen <= 0)) {
         ++nIndex;
     }
-    m_nBufIndex = nIndex;
-    m_nBufPos = 0;
     if (nIndex < m_arrBuf.GetSize()) {
-        m_pCur = m_arrBuf[nIndex].pData;
+        EnterChunk(nIndex, 0);
         return;
     }
+    m_nBufIndex = nIndex;
+    m_nBufPos = 0;
     m_pCur = nullptr;
     if (m_pFile != nullptr && ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
         m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
-        m_pCur = m_arrBuf[nIndex].pData;
+        EnterChunk(nIndex, 0);
     }
+}
+
+void COrvelDocument1::EnterChunk(int nIndex, int nPos) {
+    const stBuf& buf = m_arrBuf[nIndex];
+    m_nBufIndex = nIndex;
+    m_nBufPos = nPos;
+    m_pCur = buf.pData + nPos;
+    m_pChunkEnd = buf.pData + buf.nLen;
 }
 
 void COrvelDocument1::MoveBeforeChar() {
@@ -107,9 +115,7 @@ void COrvelDocument1::MoveBeforeChar() {
     for (int nIndex = m_nBufIndex - 1; nIndex >= 0; --nIndex) {
         const stBuf& buf = m_arrBuf[nIndex];
         if (buf.pData != nullptr && buf.nLen > 0) {
-            m_nBufIndex = nIndex;
-            m_nBufPos = buf.nLen - 1;
-            m_pCur = buf.pData + m_nBufPos;
+            EnterChunk(nIndex, buf.nLen - 1);
             return;
         }
     }

@@ -23,9 +23,7 @@ int COrvelDocument1::ReadString(const char* pszString) {
             OrvelThrowMemoryException();
         }
         AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
-        m_nBufIndex = 0;
-        m_nBufPos = 0;
-        m_pCur = m_arrBuf[0].pData;
+        EnterChunk(0, 0);
         nResult = ParseTopLevel();
     } catch (CMemoryException* e) {
         ReportException(__LINE__, e);
@@ -85,12 +83,10 @@ int COrvelDocument1::FileParse() {
     if (ReadNextChunk() == 0 || m_arrBuf.GetSize() == 0) {
         return 0;  // an empty file: no report of its own
     }
-    m_nBufIndex = 0;
-    m_nBufPos = 0;
-    m_pCur = m_arrBuf[0].pData;
-    if (m_pCur == nullptr) {
+    if (m_arrBuf[0].pData == nullptr) {
         return 0;
     }
+    EnterChunk(0, 0);
     return ParseTopLevel();
 }
 

@@ -109,7 +109,7 @@ private:
     void MoveBeforeChar();
     // MoveNextChar, with the step inside the current chunk inlined.
     void StepNext() {
-        if (m_pCur != nullptr && m_nBufPos + 1 < m_arrBuf[m_nBufIndex].nLen) {
+        if (m_pCur != nullptr && m_pCur + 1 < m_pChunkEnd) {
             ++m_pCur;
             ++m_nBufPos;
         } else {
@@ -126,10 +126,9 @@ private:
         }
     }
     // The end of the current chunk's bytes (the cursor must be on a byte).
-    const char* ChunkEnd() const {
-        const stBuf& buf = m_arrBuf[m_nBufIndex];
-        return buf.pData + buf.nLen;
-    }
+    const char* ChunkEnd() const { return m_pChunkEnd; }
+    // Puts the cursor on byte nPos of chunk nIndex, which holds bytes.
+    void EnterChunk(int nIndex, int nPos);
     // Moves the cursor to p, a byte of the current chunk at or after the cursor,
     // or the chunk's end (then on to the next byte held or read).
     void MoveTo(const char* p) {
@@ -211,6 +210,7 @@ private:
     ORVEL_CHARCODE m_eCharCode;    // given to the last WriteFile
     ORVEL_ENDOFLINE m_eEndOfLine;  // given to the last WriteFile
     const char* m_pCur;            // the current input byte; null at the end
+    const char* m_pChunkEnd;       // the end of the bytes of the current byte's chunk
     int m_nBufIndex;               // chunk of the current byte
     int m_nBufPos;                 // offset of the current byte in that chunk
     CArray<stBuf> m_arrBuf;        // the input chain, in input order
