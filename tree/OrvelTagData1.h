@@ -81,9 +81,6 @@ public:
     int GetAttr(COrvelTagPosition pos, int nIndex, CString& strName, CString& strValue);
     int GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue);
     int IsAttrExist(COrvelTagPosition pos, const char* pszName);
-    // Makes room for nCount attributes in all (the parser knows a head's count
-    // before it stores them): no growth, no outgrown arrays left in the arena.
-    void ReserveAttrs(COrvelTagPosition pos, int nCount);
     int SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
     int SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength, const char* pValue,
                 std::size_t nValueLength);
@@ -91,8 +88,9 @@ public:
     // For the parser, which cuts a head's texts out of one copy of the head in
     // the pool: room for nSize bytes there, kept as long as the store.
     char* AllocTextSpace(std::size_t nSize);
-    // AddTag, SetAttr and SetValue for texts already in this store's pool: zero-terminated
-    // and not empty, or null for none (an empty text); kept with no copy.
+    // AddTag, SetAttr and SetValue for texts already in this store's pool:
+    // zero-terminated and not empty, or null for none (an empty text); kept as
+    // they are, with no copy.
     COrvelTagPosition AddPooledTag(COrvelTagPosition posParent, const char* pszName, ORVEL_TAGMODE eMode,
                                    int nAttrCount);
     int SetPooledAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
