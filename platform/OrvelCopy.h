@@ -4,26 +4,27 @@
 // stores of a width that covers them, longer texts go to memcpy.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
+
+// Copies n bytes, Width <= n <= 2 * Width, as the first and the last Width
+// bytes (which overlap when n is below 2 * Width), each in one load and store.
+template <std::size_t Width>
+inline void OrvelCopyEnds(char* pDest, const char* pSrc, std::size_t n) {
+    char aHead[Width];
+    char aTail[Width];
+    std::memcpy(aHead, pSrc, Width);
+    std::memcpy(aTail, pSrc + n - Width, Width);
+    std::memcpy(pDest, aHead, Width);
+    std::memcpy(pDest + n - Width, aTail, Width);
+}
 
 // Copies n bytes from pSrc to pDest; the two must not overlap.
 inline void OrvelCopyBytes(char* pDest, const char* pSrc, std::size_t n) {
     if (n <= 16) {
         if (n >= 8) {
-            std::uint64_t nHead;
-            std::uint64_t nTail;
-            std::memcpy(&nHead, pSrc, 8);
-            std::memcpy(&nTail, pSrc + n - 8, 8);
-            std::memcpy(pDest, &nHead, 8);
-            std::memcpy(pDest + n - 8, &nTail, 8);
+            OrvelCopyEnds<8>(pDest, pSrc, n);
         } else if (n >= 4) {
-            std::uint32_t nHead;
-            std::uint32_t nTail;
-            std::memcpy(&nHead, pSrc, 4);
-            std::memcpy(&nTail, pSrc + n - 4, 4);
-            std::memcpy(pDest, &nHead, 4);
-            std::memcpy(pDest + n - 4, &nTail, 4);
+            OrvelCopyEnds<4>(pDest, pSrc, n);
         } else if (n > 0) {
             // 1 to 3 bytes: the first, the middle and the last (some of them the same).
             const char chFirst = pSrc[0];
@@ -34,13 +35,7 @@ inline void OrvelCopyBytes(char* pDest, const char* pSrc, std::size_t n) {
             pDest[n - 1] = chLast;
         }
     } else if (n <= 32) {
-        // The first and the last 16 bytes, which overlap when n is below 32.
-        char aHead[16];
-        char aTail[16];
-        std::memcpy(aHead, pSrc, 16);
-        std::memcpy(aTail, pSrc + n - 16, 16);
-        std::memcpy(pDest, aHead, 16);
-        std::memcpy(pDest + n - 16, aTail, 16);
+        OrvelCopyEnds<16>(pDest, pSrc, n);
     } else {
         std::memcpy(pDest, pSrc, n);
     }
