@@ -103,33 +103,9 @@ public:
         return 1;
     }
 
-    // The stored texts themselves, without a copy: pointers into the pool (null
-    // for no text) that stay valid as long as the store. For the writer, which
-    // appends most texts as they are. 0, with nothing set, for a missing tag or
-    // attribute.
-    int GetTagTexts(COrvelTagPosition pos, ORVEL_TAGMODE& eMode, const char*& pszName,
-                    const char*& pszValue) const {
-        const stTagData* pData = GetTagData(pos);
-        if (pData == nullptr) {
-            return 0;
-        }
-        eMode = pData->eTagMode;
-        pszName = pData->pszName;
-        pszValue = pData->pszValue;
-        return 1;
-    }
-    int GetAttrTexts(COrvelTagPosition pos, int nIndex, const char*& pszName, const char*& pszValue) const {
-        const stTagData* pData = GetTagData(pos);
-        if (pData == nullptr || nIndex < 0 || nIndex >= pData->nAttrCount) {
-            return 0;
-        }
-        pszName = pData->pAttrArray[nIndex].pszName;
-        pszValue = pData->pAttrArray[nIndex].pszValue;
-        return 1;
-    }
-
     // One tag's record as the writer reads it, looked up once instead of on every
-    // call; see CTagView below.
+    // call: the stored texts themselves, pointers into the pool (null for no
+    // text) that stay valid as long as the store. See CTagView below.
     class CTagView;
     CTagView GetTagView(COrvelTagPosition pos) const;
 
