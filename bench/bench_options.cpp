@@ -11,11 +11,15 @@ const Operation kAllOperations[] = {Operation::kReadString, Operation::kReadFile
 const char kUsage[] =
     "usage: orveltag_bench [options] CORPUS...\n"
     "  --reps N           timed runs per operation, median reported (5)\n"
-    "  --out-dir DIR      where written files and hostile inputs go (.)\n"
+    "  --out-dir DIR      where written files, hostile inputs and children's reports go (.)\n"
     "  --hostile-scale F  hostile rows at F times their sizes; 0 skips them (1)\n"
-    "  --only LIBRARY     run one library only (OrvelTag, pugixml, RapidXML, tinyxml2, libxml2)\n"
+    "  --only LIBRARY     run one library only (OrvelTag, \"OrvelTag C++\", pugixml,\n"
+    "                     RapidXML, tinyxml2, libxml2)\n"
     "  --ops LIST         comma-separated: ReadString,ReadFile,Walk,WriteString,WriteFile\n"
-    "  --no-memory        skip the peak-memory children (for profiling)\n"
+    "  --no-fresh         skip the runs in fresh processes (first-run time, peak memory)\n"
+    "  --no-timing        skip every timed run (with --instructions: the counts alone)\n"
+    "  --instructions     count instructions per MB of every corpus operation (cachegrind)\n"
+    "  --jobs N           cachegrind processes at a time (4)\n"
     "  --timeout S        end a measured child after S seconds (900)\n"
     "  --wall-clock       time with the wall clock instead of the process's CPU time\n";
 
@@ -28,17 +32,11 @@ bool ParseOperations(const char* pszList, std::vector<Operation>& operations) {
         if (nComma == std::string::npos) {
             nComma = strList.size();
         }
-        const std::string strName = strList.substr(nStart, nComma - nStart);
-        bool bFound = false;
-        for (Operation eOperation : kAllOperations) {
-            if (strName == OperationName(eOperation)) {
-                operations.push_back(eOperation);
-                bFound = true;
-            }
-        }
-        if (!bFound) {
+        Operation eOperation;
+        if (!ParseOperation(strList.substr(nStart, nComma - nStart).c_str(), eOperation)) {
             return false;
         }
+        operations.push_back(eOperation);
         nStart = nComma + 1;
     }
     return true;
@@ -61,6 +59,20 @@ const char* OperationName(Operation eOperation) {
     return "?";
 }
 
+bool NeedsDocument(Operation eOperation) {
+    return eOperation != Operation::kReadString && eOperation != Operation::kReadFile;
+}
+
+bool ParseOperation(const char* pszName, Operation& eOperation) {
+    for (Operation eEach : kAllOperations) {
+        if (std::strcmp(pszName, OperationName(eEach)) == 0) {
+            eOperation = eEach;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
     options.operations.assign(std::begin(kAllOperations), std::end(kAllOperations));
     for (int i = 1; i < argc; ++i) {
@@ -79,8 +91,14 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
                 std::fprintf(stderr, "unknown operation in %s\n%s", argv[i], kUsage);
                 return false;
             }
-        } else if (std::strcmp(pszArg, "--no-memory") == 0) {
-            options.bMemory = false;
+        } else if (std::strcmp(pszArg, "--no-fresh") == 0) {
+            options.bFresh = false;
+        } else if (std::strcmp(pszArg, "--no-timing") == 0) {
+            options.bTiming = false;
+        } else if (std::strcmp(pszArg, "--instructions") == 0) {
+            options.bInstructions = true;
+        } else if (std::strcmp(pszArg, "--jobs") == 0 && bHasValue) {
+            options.nJobs = std::atoi(argv[++i]);
         } else if (std::strcmp(pszArg, "--wall-clock") == 0) {
             options.bWallClock = true;
         } else if (std::strcmp(pszArg, "--timeout") == 0 && bHasValue) {
@@ -92,7 +110,7 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
             options.corpora.push_back(pszArg);
         }
     }
-    if (options.nReps < 1 || options.nTimeoutSeconds < 1 || options.dHostileScale < 0) {
+    if (options.nReps < 1 || options.nTimeoutSeconds < 1 || options.nJobs < 1 || options.dHostileScale < 0) {
         std::fprintf(stderr, "%s", kUsage);
         return false;
     }

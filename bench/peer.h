@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What a walk of the whole tree saw: elements and attributes (which every
@@ -31,8 +32,15 @@ public:
     virtual bool WriteString(std::size_t& nBytes) = 0;
     // Writes the document to a file, indented the library's way.
     virtual bool WriteFile(const char* pszPath) = 0;
+    // The 1-based line where the last read failed; false when the library does not tell.
+    virtual bool LastErrorLine(long long& nLine) {
+        (void)nLine;
+        return false;
+    }
 };
 
 std::unique_ptr<Peer> MakeOrvelTagPeer();
 // OrvelTag first, then every peer library that this build found.
 std::vector<std::unique_ptr<Peer>> MakePeers();
+// The library of that name, or null when this build lacks it.
+std::unique_ptr<Peer> MakePeer(const std::string& strName);

@@ -73,6 +73,11 @@ public:
         return m_pDocument != nullptr &&
                m_pDocument->WriteFile(pszPath, ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF) == 1;
     }
+    bool LastErrorLine(long long& nLine) override {
+        long long nOffset = 0;
+        long long nColumn = 0;
+        return m_pDocument != nullptr && m_pDocument->GetErrorPosition(nOffset, nLine, nColumn);
+    }
 
 private:
     void Drop() {

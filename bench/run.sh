@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Builds the benchmark (Release, shared library) and runs it.
-#   bench/run.sh [--quick] [--no-build] [BUILD_DIR]
-# Full run: 100 MB corpora of every kind, 5 timed runs per operation, hostile
-# rows at full size. --quick: 2 MB corpora, 1 run, hostile rows at 1/20 size
-# (the CI run; under a minute once built). BUILD_DIR defaults to build-bench at
-# the top of the repository. Corpora, written files and results go to
-# BUILD_DIR/bench-out; the results also to the terminal.
+#   bench/run.sh [--quick | --instructions] [--no-build] [BUILD_DIR]
+# Full run: 20 MB corpora of every kind, 5 timed runs per operation and one in
+# a fresh process, hostile rows at full size. --quick: 2 MB corpora, 1 timed
+# run, hostile rows at 1/20 size (the CI run). --instructions: instructions
+# per MB of every operation of every library on the 2 MB records corpus and
+# its Shift_JIS twin, counted by cachegrind, and no timing (bench/instructions.sh).
+# BUILD_DIR defaults to build-bench at the top of the repository. Corpora,
+# written files and results go to BUILD_DIR/bench-out; the results also to the
+# terminal.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-quick=0
+mode=full
 build=1
 build_dir=""
 for arg in "$@"; do
   case "$arg" in
-    --quick) quick=1 ;;
+    --quick) mode=quick ;;
+    --instructions) mode=instructions ;;
     --no-build) build=0 ;;
-    -*) echo "usage: bench/run.sh [--quick] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
+    -*) echo "usage: bench/run.sh [--quick | --instructions] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
     *) build_dir=$arg ;;
   esac
 done
@@ -25,25 +29,29 @@ if [ "$build" = 1 ]; then
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
     -DORVELTAG_BUILD_BENCH=ON -DORVELTAG_BUILD_TESTS=OFF -DORVELTAG_BUILD_EXAMPLES=OFF \
     -DORVELTAG_BUILD_TOOLS=OFF >/dev/null
-  cmake --build "$build_dir" --target orveltag_bench make_corpus -j"$(nproc)" >/dev/null
+  cmake --build "$build_dir" --target orveltag_bench make_corpus -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" >/dev/null
 fi
 
-if [ "$quick" = 1 ]; then
-  size=2M reps=1 hostile=0.05 mode=quick
-else
-  size=100M reps=5 hostile=1 mode=full
-fi
+kinds=(records records-sjis longtext manyattr)
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+case "$mode" in
+  quick) size=2M options=(--reps 1 --hostile-scale 0.05 --jobs "$jobs") ;;
+  full) size=20M options=(--reps 5 --hostile-scale 1 --jobs "$jobs") ;;
+  instructions)
+    size=2M kinds=(records records-sjis)
+    options=(--instructions --no-timing --hostile-scale 0 --jobs "$jobs") ;;
+esac
 out=$build_dir/bench-out
 mkdir -p "$out"
 corpora=()
-for kind in records records-sjis longtext manyattr; do
+for kind in "${kinds[@]}"; do
   file=$out/$kind-$size.xml
   [ -s "$file" ] || "$build_dir/bench/make_corpus" "$kind" "$size" "$file" >/dev/null
   corpora+=("$file")
 done
 
 library_state=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
-if [ -n "$(git -C "$root" status --porcelain -- include platform frame tree document parser writer 2>/dev/null)" ]; then
+if [ -n "$(git -C "$root" status --porcelain -- include platform frame tree document parser writer factory 2>/dev/null)" ]; then
   library_state="$library_state with uncommitted library changes"
 fi
 {
@@ -51,5 +59,5 @@ fi
     "load average $(cut -d' ' -f1-3 /proc/loadavg); $(c++ --version | head -n 1)."
   echo "Library: commit $library_state; $mode run."
   echo
-  "$build_dir/bench/orveltag_bench" --reps "$reps" --hostile-scale "$hostile" --out-dir "$out" "${corpora[@]}"
+  "$build_dir/bench/orveltag_bench" "${options[@]}" --out-dir "$out" "${corpora[@]}"
 } | tee "$out/results-$mode.md"

@@ -2,7 +2,8 @@
 // a lead byte of the current code page, or one of the markup delimiters.
 #pragma once
 
-#if defined(__SSE2__)
+#include "OrvelIntrinsics.h"
+#if ORVEL_HAVE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -20,17 +21,29 @@ enum : unsigned char {
 // The 256 byte classes of the current code page.
 const unsigned char* OrvelByteClasses();
 
+// The number of bytes right before q, back to pStart at most, that pass the
+// lead-byte test. From a character boundary, a run of such bytes is read as
+// pairs, and the byte after any other byte is a boundary: so q is a boundary
+// when pStart is one and this number is even.
+inline int OrvelLeadRunBefore(const unsigned char* pClasses, const char* pStart, const char* q) {
+    const char* r = q;
+    while (r > pStart && (pClasses[static_cast<unsigned char>(r[-1])] & ORVEL_BC_LEAD)) {
+        --r;
+    }
+    return static_cast<int>(q - r);
+}
+
 // The first byte from p on, before pEnd, whose class has a bit of nStop and that
 // is a character of its own: a double-byte character (a lead byte and the byte
 // after it) is passed over whole. Stops also at a lead byte that is the last
 // byte before pEnd (its character goes on in the next chunk), and at pEnd.
-// *ppPairEnd, when given, is set to the end of each double-byte character
-// passed over. nStop may hold any classes but LEAD (no lead byte is a
-// delimiter or white space); sixteen bytes are looked at at once where the
-// processor allows.
+// *ppPairEnd, when given, is set to the byte found when the character before it
+// is a double-byte character (and may be set to other ends of such characters).
+// nStop may hold any classes but LEAD (no lead byte is a delimiter or white
+// space); sixteen bytes are looked at at once where the processor allows.
 inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, const char* pEnd,
                                  unsigned nStop, const char** ppPairEnd = nullptr) {
-#if defined(__SSE2__)
+#if ORVEL_HAVE_SSE2
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i gt = _mm_set1_epi8('>');
     const __m128i quest = _mm_set1_epi8('?');
@@ -39,11 +52,10 @@ inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, c
     const __m128i apos = _mm_set1_epi8('\'');
     const __m128i quot = _mm_set1_epi8('"');
     const __m128i aboveSpace = _mm_set1_epi8(0x21);
+    // p is a character boundary at the start of every block.
     while (pEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Candidates: the delimiters asked for, and every byte with its high bit set
-        // (a lead byte is one of those; the table tells).
-        __m128i hits = bytes;
+        __m128i hits = _mm_setzero_si128();
         if (nStop & ORVEL_BC_LT)
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, lt));
         if (nStop & ORVEL_BC_GT)
@@ -58,32 +70,50 @@ inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, c
             hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, apos), _mm_cmpeq_epi8(bytes, quot)));
         if (nStop & ORVEL_BC_SPACE)  // every byte up to 0x20 (and, signed, every high byte)
             hits = _mm_or_si128(hits, _mm_cmplt_epi8(bytes, aboveSpace));
-        unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        const char* pNext = p + 16;
-        while (nMask != 0) {
-            const int i = __builtin_ctz(nMask);
-            const char* q = p + i;
-            const unsigned c = pClasses[static_cast<unsigned char>(*q)];
-            if (c & nStop) {
+        // Every byte with its high bit set may be a lead byte; no delimiter has it.
+        const unsigned nHigh = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        unsigned nCandidates = static_cast<unsigned>(_mm_movemask_epi8(hits)) & ~nHigh;
+        while (nCandidates != 0) {
+            const char* q = p + OrvelLowestBit(nCandidates);
+            nCandidates &= nCandidates - 1;
+            if (!(pClasses[static_cast<unsigned char>(*q)] & nStop)) {
+                continue;  // a byte below 0x21 that is no white space
+            }
+            if (nHigh == 0) {
                 return q;
             }
-            if (!(c & ORVEL_BC_LEAD)) {
-                nMask &= nMask - 1;  // a candidate of no class asked for, and no lead byte
-                continue;
+            const int nRun = OrvelLeadRunBefore(pClasses, p, q);
+            if (nRun & 1) {
+                continue;  // the second byte of a double-byte character
             }
-            if (pEnd - q < 2) {
-                return q;
+            if (ppPairEnd != nullptr && q > p && (OrvelLeadRunBefore(pClasses, p, q - 1) & 1) != 0) {
+                *ppPairEnd = q;  // the byte before q is a second byte
             }
-            if (ppPairEnd != nullptr) {
-                *ppPairEnd = q + 2;
-            }
-            if (i == 15) {
-                pNext = q + 2;  // the second byte is the next block's first
-                break;
-            }
-            nMask &= ~(3u << i);
+            return q;
         }
-        p = pNext;
+        if (nHigh == 0) {
+            p += 16;
+            continue;
+        }
+        // No stop in the block: the last byte may begin a double-byte character.
+        const int nRun = OrvelLeadRunBefore(pClasses, p, p + 16);
+        if (nRun & 1) {
+            if (pEnd - (p + 15) < 2) {
+                if (ppPairEnd != nullptr && (OrvelLeadRunBefore(pClasses, p, p + 14) & 1) != 0) {
+                    *ppPairEnd = p + 15;
+                }
+                return p + 15;
+            }
+            p += 17;
+            if (ppPairEnd != nullptr) {
+                *ppPairEnd = p;
+            }
+        } else {
+            if (ppPairEnd != nullptr && (OrvelLeadRunBefore(pClasses, p, p + 15) & 1) != 0) {
+                *ppPairEnd = p + 16;
+            }
+            p += 16;
+        }
     }
 #endif
     while (p < pEnd) {
@@ -107,7 +137,7 @@ inline const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p,
     if (p < pEnd && !(pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_SPACE)) {
         return p;  // the common case: no white space at all
     }
-#if defined(__SSE2__)
+#if ORVEL_HAVE_SSE2
     while (pEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
@@ -116,7 +146,7 @@ inline const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p,
         spaces = _mm_or_si128(spaces, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
         unsigned nOther = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
         if (nOther != 0) {
-            return p + __builtin_ctz(nOther);
+            return p + OrvelLowestBit(nOther);
         }
         p += 16;
     }
@@ -125,4 +155,37 @@ inline const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p,
         ++p;
     }
     return p;
+}
+
+// The line feeds among the n bytes at p; nLast is set to the offset of the last
+// one, or left as it is when there is none.
+inline int OrvelCountLineFeeds(const char* p, int n, int& nLast) {
+    int nCount = 0;
+    int i = 0;
+#if ORVEL_HAVE_SSE2
+    // Sixteen bytes a step: each line feed subtracts one from its byte's
+    // counter, and the counters are summed before any of them can overflow.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        __m128i counts = _mm_setzero_si128();
+        const int nSteps = (n - i) / 16 < 255 ? (n - i) / 16 : 255;
+        for (int k = 0; k < nSteps; ++k, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        nCount += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; i < n; ++i) {
+        nCount += p[i] == '\n';
+    }
+    if (nCount > 0) {
+        int j = n - 1;
+        while (p[j] != '\n') {
+            --j;
+        }
+        nLast = j;
+    }
+    return nCount;
 }

@@ -1,38 +1,48 @@
 // The document object: its life, Initialize, GetRootTag, DataParseTerm and its reports.
 #include <string>
 
-#include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
+#include "OrvelDocumentState.h"
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
+#include "OrvelReader.h"
 #include "OrvelReportText.h"
 #include "OrvelTagData1.h"
 
 COrvelDocument1::COrvelDocument1()
     : m_pTagData(nullptr),
-      m_nTreeSerial(0),
       m_pFile(nullptr),
       m_nIndent(0),
       m_eCharCode(ORVEL_CHARCODE_SJIS),
       m_eEndOfLine(ORVEL_ENDOFLINE_CRLF),
       m_pCur(nullptr),
-      m_pChunkEnd(nullptr),
       m_nBufIndex(0),
       m_nBufPos(0),
-      m_nInputSize(0),
-      m_nHeadStart(0),
-      m_nDepth(0),
-      m_nWriteDepth(0),
-      m_nErrorSerial(0),
-      m_nErrorOffset(0),
-      m_nErrorLine(0),
-      m_nErrorColumn(0),
-      m_bValueCopyInUse(false),
-      m_pClasses(OrvelByteClasses()),
-      m_bOwnReadSteps(false) {}
+      m_pState(nullptr) {
+    COrvelReader::NoteOwnTable(*this);
+}
+
+COrvelDocumentState& COrvelDocument1::State() {
+    if (m_pState == nullptr) {
+        m_pState = new COrvelDocumentState;
+    }
+    return *m_pState;
+}
+
+COrvelReader& COrvelDocument1::Reader() {
+    COrvelReader*& pReader = State().m_pReader;
+    if (pReader == nullptr) {
+        pReader = new COrvelReader(*this);  // with the first read or parse step
+    }
+    return *pReader;
+}
 
 COrvelDocument1::~COrvelDocument1() {
     COrvelDocument1::DataParseTerm();
+    if (m_pState != nullptr) {
+        delete m_pState->m_pReader;
+        delete m_pState;
+    }
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;
@@ -40,7 +50,10 @@ COrvelDocument1::~COrvelDocument1() {
 }
 
 int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
-    ++m_nTreeSerial;
+    // The state is made with the first tree rather than by the first write, so
+    // that a write keeps no storage of its own. A write in progress (a derived
+    // step may call Initialize) looks its tag up again when the serial changes.
+    ++State().m_nTreeSerial;
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;
@@ -96,13 +109,22 @@ void COrvelDocument1::DataParseTerm() {
         delete m_pFile;
         m_pFile = nullptr;
     }
-    m_arrTrace.SetSize(0);  // the read is over: no error position needs the line feeds now
+    if (m_pState == nullptr) {
+        return;  // nothing read yet: no input held
+    }
+    COrvelDocumentState& state = *m_pState;
+    if (state.m_pReader != nullptr) {
+        state.m_pReader->EndRead();
+    }
+    state.m_arrTrace.SetSize(0);  // the read is over: no error position needs the line feeds now
     for (int i = 0; i < m_arrBuf.GetSize(); ++i) {
         DeleteData(i);
     }
     m_arrBuf.SetSize(0);
-    m_nInputSize = 0;
-    m_nDepth = 0;
+    FreeSpareChunk();
+    state.m_nInputSize = 0;
+    state.m_nZeroOffset = -1;
+    state.m_bZeroReached = false;
 }
 
 int COrvelDocument1::CheckReady() {

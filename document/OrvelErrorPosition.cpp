@@ -1,11 +1,21 @@
 // Markup errors of a read: the report, and where in the input it was found.
-#include <cstring>
+#include <climits>
 
+#include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
+#include "OrvelDocumentState.h"
+#include "OrvelExceptions.h"
 #include "OrvelMessages.h"
 #include "OrvelReportText.h"
 
 void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset) {
+    COrvelDocumentState& state = State();
+    if (state.m_nZeroOffset >= 0 && (state.m_bZeroReached || nOffset >= state.m_nZeroOffset)) {
+        // The parse came to the zero byte that ended the input: that is the fault.
+        nMessage = ORVEL_MSG_ECT250;
+        pSuffix = nullptr;
+        nOffset = state.m_nZeroOffset;
+    }
     OrvelReportText text(static_cast<OrvelMessageId>(nMessage));
     if (pSuffix != nullptr) {
         text.AppendRaw(*pSuffix, pSuffix->GetLength());
@@ -14,21 +24,20 @@ void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix,
     // from the count kept at release for the others.
     long long nLineFeeds = 0;
     long long nLastLineFeed = -1;
-    for (int i = 0; i < m_arrTrace.GetSize() && m_arrTrace[i].nStart < nOffset; ++i) {
-        const stTrace& trace = m_arrTrace[i];
+    for (int i = 0; i < state.m_arrTrace.GetSize() && state.m_arrTrace[i].nStart < nOffset; ++i) {
+        const COrvelDocumentState::stTrace& trace = state.m_arrTrace[i];
         const stBuf& buf = m_arrBuf[i];
+        const char* pBytes = buf.pData != nullptr ? buf.pData : trace.pBorrowed;
         long long nUpTo = nOffset - trace.nStart;
-        if (buf.pData != nullptr && nUpTo < trace.nLen) {
-            for (const char* p = buf.pData;
-                 (p = static_cast<const char*>(
-                      std::memchr(p, '\n', static_cast<std::size_t>(buf.pData + nUpTo - p)))) != nullptr;
-                 ++p) {
-                ++nLineFeeds;
-                nLastLineFeed = trace.nStart + (p - buf.pData);
+        if (pBytes != nullptr && nUpTo < trace.nLen) {
+            int nLast = -1;
+            nLineFeeds += OrvelCountLineFeeds(pBytes, static_cast<int>(nUpTo), nLast);
+            if (nLast >= 0) {
+                nLastLineFeed = trace.nStart + nLast;
             }
             break;
         }
-        if (buf.pData != nullptr) {
+        if (pBytes != nullptr) {
             CountLineFeeds(i);
         }
         nLineFeeds += trace.nLineFeeds > 0 ? trace.nLineFeeds : 0;
@@ -36,11 +45,21 @@ void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix,
             nLastLineFeed = trace.nStart + trace.nLastLineFeed;
         }
     }
-    m_nErrorOffset = nOffset;
-    m_nErrorLine = static_cast<int>(nLineFeeds + 1);
-    m_nErrorColumn = static_cast<int>(nOffset - nLastLineFeed);
+    state.m_nErrorOffset = nOffset;
+    state.m_nErrorLine = nLineFeeds + 1;
+    state.m_nErrorColumn = nOffset - nLastLineFeed;
     SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
-    m_nErrorSerial = GetVornErrorSerial();
+    state.m_nErrorSerial = GetVornErrorSerial();
+}
+
+void COrvelDocument1::ReportReadException(long nLine, CException* e) {
+    if (OrvelIsTooLong(e)) {
+        // A text of the input longer than any string can hold: too large, where the read got to.
+        e->Delete();
+        ReportMarkup(nLine, ORVEL_MSG_ECT260);
+        return;
+    }
+    ReportException(nLine, e);
 }
 
 void COrvelDocument1::ReportMarkup(long nLine, int nMessage) {
@@ -54,9 +73,9 @@ void COrvelDocument1::ReportEndTag(long nLine, int nMessage, const CString& strN
     ReportAt(nLine, nMessage, &strSuffix, CursorOffset());
 }
 
-void COrvelDocument1::ReportHead(long nLine, int nMessage, int nHeadIndex, const CString* pRawName) {
+void COrvelDocument1::ReportHead(long nLine, int nMessage, long long nOffset, const CString* pRawName) {
     if (pRawName == nullptr) {
-        ReportAt(nLine, nMessage, nullptr, m_nHeadStart + nHeadIndex);
+        ReportAt(nLine, nMessage, nullptr, nOffset);
         return;
     }
     OrvelReportText label(ORVEL_MSG_ATTR_SUFFIX);
@@ -64,15 +83,30 @@ void COrvelDocument1::ReportHead(long nLine, int nMessage, int nHeadIndex, const
     strSuffix += '"';
     strSuffix += *pRawName;
     strSuffix += '"';
-    ReportAt(nLine, nMessage, &strSuffix, m_nHeadStart + nHeadIndex);
+    ReportAt(nLine, nMessage, &strSuffix, nOffset);
+}
+
+int COrvelDocument1::GetErrorPosition(long long& nOffset, long long& nLine, long long& nColumn) const {
+    if (m_pState == nullptr) {
+        return 0;  // no read yet
+    }
+    const COrvelDocumentState& state = *m_pState;
+    if (state.m_nErrorSerial == 0 || state.m_nErrorSerial != GetVornErrorSerial()) {
+        return 0;
+    }
+    nOffset = state.m_nErrorOffset;
+    nLine = state.m_nErrorLine;
+    nColumn = state.m_nErrorColumn;
+    return 1;
 }
 
 int COrvelDocument1::GetErrorPosition(long long& nOffset, int& nLine, int& nColumn) const {
-    if (m_nErrorSerial == 0 || m_nErrorSerial != GetVornErrorSerial()) {
+    long long nWideLine = 0;
+    long long nWideColumn = 0;
+    if (!GetErrorPosition(nOffset, nWideLine, nWideColumn)) {
         return 0;
     }
-    nOffset = m_nErrorOffset;
-    nLine = m_nErrorLine;
-    nColumn = m_nErrorColumn;
+    nLine = nWideLine > INT_MAX ? INT_MAX : static_cast<int>(nWideLine);
+    nColumn = nWideColumn > INT_MAX ? INT_MAX : static_cast<int>(nWideColumn);
     return 1;
 }

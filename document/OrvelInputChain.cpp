@@ -1,8 +1,11 @@
 // The input chain and the byte cursor of a read.
 #include <cstring>
 
+#include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
+#include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
+#include "OrvelReader.h"
 
 int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
@@ -20,16 +23,27 @@ int COrvelDocument1::AddData(const char* pData, int nLen) {
 }
 
 void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
-    stTrace trace;
-    trace.nStart = m_nInputSize;
+    COrvelDocumentState& state = State();
+    if (!bBorrowed && state.m_nZeroOffset < 0) {
+        // Texts are kept zero-terminated, so a zero byte in a file cannot be
+        // kept: the input ends there, and a read that gets that far fails.
+        const void* pZero = std::memchr(pData, 0, static_cast<std::size_t>(nLen));
+        if (pZero != nullptr) {
+            nLen = static_cast<int>(static_cast<const char*>(pZero) - pData);
+            state.m_nZeroOffset = state.m_nInputSize + nLen;
+        }
+    }
+    COrvelDocumentState::stTrace trace;
+    trace.nStart = state.m_nInputSize;
     trace.nLen = nLen;
-    m_arrTrace.Add(trace);
+    trace.pBorrowed = bBorrowed ? pData : nullptr;
+    state.m_arrTrace.Add(trace);
     stBuf buf;
     buf.pData = pData;
     buf.nLen = nLen;
     buf.bBorrowed = bBorrowed;
     m_arrBuf.Add(buf);
-    m_nInputSize += nLen;
+    state.m_nInputSize += nLen;
 }
 
 int COrvelDocument1::DeleteData(int nIndex) {
@@ -38,11 +52,13 @@ int COrvelDocument1::DeleteData(int nIndex) {
     }
     stBuf& buf = m_arrBuf[nIndex];
     if (buf.pData != nullptr) {
-        if (nIndex < m_arrTrace.GetSize()) {
+        const CArray<COrvelDocumentState::stTrace>& arrTrace = m_pState->m_arrTrace;
+        if (nIndex < arrTrace.GetSize() && !buf.bBorrowed) {
             CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
         }
         if (!buf.bBorrowed) {
-            OrvelFree(const_cast<char*>(buf.pData));
+            KeepOrFree(const_cast<char*>(buf.pData),
+                       nIndex < arrTrace.GetSize() ? arrTrace[nIndex].nCapacity : 0);
         }
         buf.pData = nullptr;
         buf.nLen = 0;
@@ -50,21 +66,44 @@ int COrvelDocument1::DeleteData(int nIndex) {
     return 1;
 }
 
+void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
+    // One released chunk is kept for the next one, so that a long file is not
+    // read through an allocation and a free (and a heap trimmed back) per chunk.
+    COrvelDocumentState& state = State();
+    if (state.m_pSpareChunk == nullptr && nCapacity > 0) {
+        state.m_pSpareChunk = pData;
+        state.m_nSpareCapacity = nCapacity;
+        return;
+    }
+    OrvelFree(pData);
+}
+
+char* COrvelDocument1::TakeChunkStorage(int nCapacity) {
+    COrvelDocumentState& state = State();
+    if (state.m_pSpareChunk != nullptr && state.m_nSpareCapacity >= nCapacity) {
+        char* pData = state.m_pSpareChunk;
+        state.m_pSpareChunk = nullptr;
+        return pData;
+    }
+    return static_cast<char*>(OrvelTryAlloc(static_cast<std::size_t>(nCapacity)));
+}
+
+void COrvelDocument1::FreeSpareChunk() {
+    OrvelFree(m_pState->m_pSpareChunk);
+    m_pState->m_pSpareChunk = nullptr;
+}
+
 void COrvelDocument1::CountLineFeeds(int nIndex) {
-    stTrace& trace = m_arrTrace[nIndex];
+    COrvelDocumentState::stTrace& trace = m_pState->m_arrTrace[nIndex];
     if (trace.nLineFeeds >= 0) {
         return;
     }
+    // The caller's text read in place is still there after its release: it is
+    // counted only when an error position needs it.
     const stBuf& buf = m_arrBuf[nIndex];
-    trace.nLineFeeds = 0;
-    const char* p = buf.pData;
-    const char* pEnd = buf.pData + buf.nLen;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)))) !=
-           nullptr) {
-        ++trace.nLineFeeds;
-        trace.nLastLineFeed = static_cast<int>(p - buf.pData);
-        ++p;
-    }
+    trace.nLineFeeds = buf.pData != nullptr
+                           ? OrvelCountLineFeeds(buf.pData, buf.nLen, trace.nLastLineFeed)
+                           : OrvelCountLineFeeds(trace.pBorrowed, trace.nLen, trace.nLastLineFeed);
 }
 
 void COrvelDocument1::MoveNextChar() {
@@ -90,10 +129,16 @@ void COrvelDocument1::MoveNextChar() {
     m_nBufIndex = nIndex;
     m_nBufPos = 0;
     m_pCur = nullptr;
+    COrvelDocumentState& state = State();
+    if (state.m_nZeroOffset >= 0) {
+        state.m_bZeroReached = true;  // nothing after the zero byte is read
+        return;
+    }
     if (m_pFile != nullptr && ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
         m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
         EnterChunk(nIndex, 0);
     }
+    state.m_bZeroReached = m_pCur == nullptr && state.m_nZeroOffset >= 0;
 }
 
 void COrvelDocument1::EnterChunk(int nIndex, int nPos) {
@@ -101,7 +146,7 @@ void COrvelDocument1::EnterChunk(int nIndex, int nPos) {
     m_nBufIndex = nIndex;
     m_nBufPos = nPos;
     m_pCur = buf.pData + nPos;
-    m_pChunkEnd = buf.pData + buf.nLen;
+    Reader().SetChunkEnd(buf.pData + buf.nLen);
 }
 
 void COrvelDocument1::MoveBeforeChar() {

@@ -5,7 +5,13 @@
 // document's last report (GetVornErrorInfo). Reports are never cleared.
 //
 // The protected steps are called through the virtual table, so a derived class
-// may replace or extend any of them (count bytes read in ReadFileData, say).
+// may replace or extend any of them (count bytes read in ReadFileData, say),
+// and gets every call of a step it replaces. While the six steps DataParse,
+// GetTagName, StartTagHeadCheck, StartTagTermCheck, GetTagValue and
+// ReplacePredefinedEntities are all this class's own, a read passes them by and
+// takes heads and texts where they stand in the input, with the same tree,
+// reports and error positions; a class that replaces one of them reads through
+// all of them.
 #pragma once
 
 #include "OrvelArray.h"
@@ -16,6 +22,8 @@
 #include "VornBase.h"
 
 class COrvelTagData1;
+class COrvelReader;
+struct COrvelDocumentState;
 
 // One attribute as written in a tag head: raw name and raw value.
 struct ORVEL_API COrvelTagAttr {
@@ -61,32 +69,46 @@ public:
     // Where the last read failed: 1 with the 0-based byte offset in that read's
     // input, the 1-based line and the 1-based byte column, when the document's
     // last report is a markup error of a read; otherwise 0.
+    int GetErrorPosition(long long& nOffset, long long& nLine, long long& nColumn) const;
+    // The same, with INT_MAX for a line or column past INT_MAX.
     int GetErrorPosition(long long& nOffset, int& nLine, int& nColumn) const;
 
 protected:
     // With the file open: reads the first chunk and every top-level tag.
     virtual int FileParse();
     // Reads one whole tag at the cursor (attributes, value, children) into the tree under parent.
+    // Called for every top-level tag; for nested tags passed by while the six read steps are the document's
+    // own.
     virtual int DataParse(COrvelTagPosition parent);
     // Ends a read: discards the file object and all input held.
     virtual void DataParseTerm();
     // Reads up to nSize bytes into a new chunk: the bytes read, 0 at the end, -1 without memory.
     virtual int ReadFileData(int nSize);
     // Recognizes a tag at the cursor: its kind, name, raw attributes and whether content follows.
+    // arrAttr is empty on every call. Passed by while the six read steps are the document's own.
     virtual int GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
                            CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag);
-    // Reads an element's content up to its end tag: children into the tree, text appended to strValue.
+    // Reads an element's content up to its end tag: children into the tree, its text appended to
+    // strValue as it stands (not trimmed). Passed by while the six read steps are the document's own.
     virtual int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue);
     // Finds the tag's "<", tells its kind and collects its head text; the cursor ends on its last ">".
+    // Passed by while the six read steps are the document's own.
     virtual int StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag);
     // Splits a head into the tag name and its raw attributes (ECT170 to ECT230).
+    // Passed by while the six read steps are the document's own.
     virtual int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                                   CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
     // 1 for space, tab, carriage return and line feed; 0 otherwise and for null.
+    // The parser never calls it: replacing it does not change how markup is read.
     virtual int IsSpace(const char* pChar);
     // nDirection non-zero: the five entities to characters; 0: characters to entities. Always 1.
+    // Passed by in reading while the six read steps are the document's own.
     virtual int ReplacePredefinedEntities(CString& strText, int nDirection);
     // Writes the tag at pos and everything below it to the open file, one line a tag.
+    // While writing, an object of this class itself calls this step and
+    // WriteStringData once per top-level tag, and WriteFileLineData,
+    // GetEndOfLineString and ReplacePredefinedEntities not at all; an object of
+    // a derived class gets every call, for every tag, line and value.
     virtual int WriteFileData(COrvelTagPosition pos);
     // Writes one finished line to the open file; a file error is reported here.
     virtual int WriteFileLineData(const char* pszLine);
@@ -96,6 +118,8 @@ protected:
     virtual int WriteStringData(COrvelTagPosition pos, CString& strOut);
 
 private:
+    friend class COrvelReader;  // the parser's reader works on the input chain and the tree
+
     // Input chain and cursor.
     // Appends a chunk that owns pData (from OrvelAlloc, zero after nLen bytes).
     int AddData(char* pData, int nLen);
@@ -104,142 +128,86 @@ private:
     int AddData(const char* pData, int nLen);
     void AddChunk(const char* pData, int nLen, bool bBorrowed);
     int DeleteData(int nIndex);
+    // Chunk storage of at least nCapacity bytes: the spare one, or a new block (null without memory).
+    char* TakeChunkStorage(int nCapacity);
+    // Keeps a released chunk's storage of nCapacity bytes as the spare, or frees it.
+    void KeepOrFree(char* pData, int nCapacity);
+    void FreeSpareChunk();
     void CountLineFeeds(int nIndex);
     void MoveNextChar();
     void MoveBeforeChar();
-    // MoveNextChar, with the step inside the current chunk inlined.
-    void StepNext() {
-        if (m_pCur != nullptr && m_pCur + 1 < m_pChunkEnd) {
-            ++m_pCur;
-            ++m_nBufPos;
-        } else {
-            MoveNextChar();
-        }
-    }
-    // MoveBeforeChar, with the step inside the current chunk inlined.
-    void StepBack() {
-        if (m_pCur != nullptr && m_nBufPos > 0) {
-            --m_pCur;
-            --m_nBufPos;
-        } else {
-            MoveBeforeChar();
-        }
-    }
-    // The end of the current chunk's bytes (the cursor must be on a byte).
-    const char* ChunkEnd() const { return m_pChunkEnd; }
     // Puts the cursor on byte nPos of chunk nIndex, which holds bytes.
     void EnterChunk(int nIndex, int nPos);
-    // Moves the cursor to p, a byte of the current chunk at or after the cursor,
-    // or the chunk's end (then on to the next byte held or read).
-    void MoveTo(const char* p) {
-        if (p < ChunkEnd()) {
-            m_nBufPos += static_cast<int>(p - m_pCur);
-            m_pCur = p;
-        } else {
-            m_nBufPos = m_arrBuf[m_nBufIndex].nLen - 1;
-            MoveNextChar();
-        }
-    }
     // Offset of the cursor's byte in the read's input (its size at the end).
-    long long CursorOffset() const {
-        if (m_pCur == nullptr) {
-            return m_nBufIndex == 0 ? 0 : m_nInputSize;
-        }
-        return m_arrTrace[m_nBufIndex].nStart + m_nBufPos;
-    }
-    void SkipSpace();
+    long long CursorOffset() const;
+    // Passes over white space between top-level tags, releasing the chunks behind it.
+    void SkipTopLevelSpace();
+    void ReleaseBeforeCursor();
+
+    // The state behind m_pState, made on first use: by the first Initialize, or
+    // by a step that a derived class calls before it. Constructing a document
+    // allocates only the object.
+    COrvelDocumentState& State();
 
     // Reading.
+    COrvelReader& Reader();
     int CheckReady();
+    // ReadString and ReadFile, on a stack with room.
+    int ReadStringWithRoom(const char* pszString);
+    int ReadFileWithRoom(const char* pszFileName);
+    // WriteString and WriteFile, on a stack with room.
+    int WriteStringWithRoom(CString& strOut);
+    int WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE eCharCode, ORVEL_ENDOFLINE eEndOfLine);
     int ParseTopLevel();
     int ReadNextChunk();
-    int ParseChild(COrvelTagPosition pos);
-    // A tag's head text, where it stands: in the input or in a string.
-    struct stSpan {
-        const char* p = nullptr;
-        int n = 0;
-    };
-    // One attribute of a head: raw name and raw value, inside the head.
-    struct stRawAttr {
-        stSpan name;
-        stSpan value;
-    };
-    bool HasOwnReadSteps();
-    int StoreTagBySteps(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName, int& bEmptyTag,
-                        COrvelTagPosition& pos);
-    int StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, stSpan& name, int& bEmptyTag,
-                        COrvelTagPosition& pos);
-    int StoreTextInPlace(COrvelTagPosition pos, const stSpan& name);
-    // StartTagHeadCheck's work; head is left where it stands, gathered into strHead only when it must.
-    int FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head);
-    // StartTagTermCheck's work on n bytes at s, into m_arrRawAttr; the name is s's
-    // first nNameEnd bytes. The bytes up to pReadEnd (null: none past the head)
-    // may be read in blocks.
-    int SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd);
-    template <class Finder>
-    int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
-    int TakeDoubleByte(CString& strText);
-    int ScanElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
-    // A head that crosses chunks, or is no head: gathered into strHead, or reported.
-    int GatherElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
-    int ScanControlHead(CString& strHead);
-    int ScanCommentHead(CString& strHead);
-    int CheckEndTag(const CString& strName);
-    void ReleaseBehind(int nStartIndex);
 
-    // Writing.
+    // Writing: one emitter of a tag's markup, over a sink of lines (the file
+    // form) or a sink that appends to one string (the string form).
+    // While the steps a write passes through are this class's own, the sinks
+    // encode values and end and hand over lines themselves.
     class CWrittenTag;
-    void AppendAttrList(CWrittenTag& tag, CString& strOut);
-    void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, CString& strOut);
-    int WriteFileChild(COrvelTagPosition pos);
-    int WriteStringChild(COrvelTagPosition pos, CString& strOut);
+    template <bool bOwnSteps>
+    class CLineSink;
+    template <bool bOwnSteps>
+    class CStringSink;
+    template <class Sink>
+    int EmitTag(COrvelTagPosition pos, Sink& sink);
+    template <class Sink>
+    void AppendAttrList(CWrittenTag& tag, Sink& sink);
+    template <class Sink>
+    void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, Sink& sink);
+    // Hands use the value's text encoded: by the emitter itself, or by
+    // ReplacePredefinedEntities on a copy.
+    template <bool bOwnSteps, class Use>
+    void EncodeValue(const char* pText, int nLength, const Use& use);
+    bool HasOwnWriteSteps() const;
+    // WriteFileLineData's work on the nLength bytes at pLine.
+    int PutLine(const char* pLine, unsigned nLength);
     int CloseOutput();
 
     // Reports. Markup errors of a read also record where they were found.
     void Report(long nLine, int nMessage, const char* pszSuffix = nullptr);
     void ReportException(long nLine, CException* e);
+    // The memory exception of a read: ECT260 at the cursor for a text too long for any string.
+    void ReportReadException(long nLine, CException* e);
     void ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset);
     void ReportMarkup(long nLine, int nMessage);
     void ReportEndTag(long nLine, int nMessage, const CString& strName);
-    void ReportHead(long nLine, int nMessage, int nHeadIndex, const CString* pRawName = nullptr);
+    // A head's error at nOffset in the input, with the attribute suffix for pRawName.
+    void ReportHead(long nLine, int nMessage, long long nOffset, const CString* pRawName = nullptr);
 
     COrvelTagData1* m_pTagData;    // the tree; one reference held
-    unsigned m_nTreeSerial;        // changes whenever Initialize lets go of the tree
     CFile* m_pFile;                // the file of a read or write in progress
     int m_nIndent;                 // depth of the tag being written to a file
     ORVEL_CHARCODE m_eCharCode;    // given to the last WriteFile
     ORVEL_ENDOFLINE m_eEndOfLine;  // given to the last WriteFile
     const char* m_pCur;            // the current input byte; null at the end
-    const char* m_pChunkEnd;       // the end of the bytes of the current byte's chunk
     int m_nBufIndex;               // chunk of the current byte
     int m_nBufPos;                 // offset of the current byte in that chunk
     CArray<stBuf> m_arrBuf;        // the input chain, in input order
-
-    // Line feeds seen in a chunk, kept when the chunk is released.
-    struct stTrace {
-        long long nStart = 0;  // offset of the chunk's first byte in the read's input
-        int nLen = 0;
-        int nLineFeeds = -1;  // -1: not counted yet
-        int nLastLineFeed = -1;
-    };
-    CArray<stTrace> m_arrTrace;    // one per chunk of the current read
-    long long m_nInputSize;        // bytes appended by the current read
-    long long m_nHeadStart;        // offset of the head text being split
-    int m_nDepth;                  // nesting depth of the element being read
-    int m_nWriteDepth;             // nesting depth of the tag being written
-    unsigned long m_nErrorSerial;  // the report that the position below belongs to
-    long long m_nErrorOffset;
-    int m_nErrorLine;
-    int m_nErrorColumn;
-    CString m_strLine;                                // the line being written to a file
-    CString m_strValueCopy;                           // a value being encoded for a write
-    bool m_bValueCopyInUse;                           // m_strValueCopy belongs to a write in progress
-    const unsigned char* m_pClasses;                  // byte classes of the code page, set when a read starts
-    CArray<COrvelTagAttr, COrvelTagAttr&> m_arrAttr;  // the attributes of the tag being stored
-    // Reading in place: while the steps that recognize and split heads, read
-    // element content and decode are this class's own, the driver takes names,
-    // attributes and text values straight from the input, with no copies on the way.
-    bool m_bOwnReadSteps;
-    CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
-    CString m_strHead;               // a head that crosses chunks, gathered
+    // The rest of the document's state, never seen by hosts: the input chain's
+    // bookkeeping, where the last read failed, the writer's scratch and the
+    // parser's reader. Null until first needed; held whenever m_pTagData is.
+    // Its layout may change without changing this class's.
+    COrvelDocumentState* m_pState;
 };

@@ -1,10 +1,9 @@
 // Attribute list parsing: splits a head into the tag name and its raw
 // attributes. Character boundaries are those of a walk from the start of the
 // head, where a lead byte and the byte after it are one character.
-#include "OrvelByteClass.h"
-#include "OrvelDocument1.h"
 #include "OrvelHeadFinders.h"
 #include "OrvelMessages.h"
+#include "OrvelReader.h"
 
 namespace {
 // The closing quote q from i on, a character of its own; n when none.
@@ -22,6 +21,11 @@ int FindQuote(const Finder& finder, const char* s, int i, int n, char q) {
 
 int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                                        CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
+    return Reader().StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
+}
+
+int COrvelReader::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
+                                    CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
     strName.Empty();
     arrAttr.Clear();
     if (eMode == ORVEL_TAGMODE_COMMENT) {
@@ -43,10 +47,10 @@ int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CSt
     return nResult;
 }
 
-int COrvelDocument1::SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd) {
+int COrvelReader::SplitHead(const char* s, int n, [[maybe_unused]] const char* pReadEnd, int& nNameEnd) {
     m_arrRawAttr.Clear();
     nNameEnd = 0;
-#if defined(__SSE2__)
+#if ORVEL_HAVE_SSE2
     HeadMasks masks;
     if (pReadEnd != nullptr && masks.Build(s, n, pReadEnd)) {
         return SplitHeadWith(masks, s, n, nNameEnd);
@@ -56,7 +60,7 @@ int COrvelDocument1::SplitHead(const char* s, int n, const char* pReadEnd, int& 
 }
 
 template <class Finder>
-int COrvelDocument1::SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd) {
+int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd) {
     int i = finder.SkipSpaces(0);
     if (i == n) {
         ReportHead(__LINE__, ORVEL_MSG_ECT170, 0);
@@ -77,8 +81,7 @@ int COrvelDocument1::SplitHeadWith(const Finder& finder, const char* s, int n, i
         }
         i = finder.SkipSpaces(nEq + 1);
         if (i == n || (s[i] != '\'' && s[i] != '"')) {
-            const CString strRawName(s + nNameStart, nEq - nNameStart);
-            ReportHead(__LINE__, ORVEL_MSG_ECT200, i, &strRawName);
+            ReportHead(__LINE__, ORVEL_MSG_ECT200, i, s + nNameStart, nEq - nNameStart);
             return 0;
         }
         const int nOpen = i;
@@ -88,8 +91,7 @@ int COrvelDocument1::SplitHeadWith(const Finder& finder, const char* s, int n, i
             return 0;
         }
         if (nClose + 1 < n && !(m_pClasses[static_cast<unsigned char>(s[nClose + 1])] & ORVEL_BC_SPACE)) {
-            const CString strRawName(s + nNameStart, nEq - nNameStart);
-            ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, &strRawName);
+            ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, s + nNameStart, nEq - nNameStart);
             return 0;
         }
         stRawAttr& raw = m_arrRawAttr.AddNew();
@@ -100,4 +102,48 @@ int COrvelDocument1::SplitHeadWith(const Finder& finder, const char* s, int n, i
         i = nClose + 1;
     }
     return 1;
+}
+
+bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd) {
+#if ORVEL_HAVE_SSE2
+    // A short element head, with the cursor on its "<" and its ">" in this
+    // chunk, is found and split in one pass over its bytes.
+    const char* pLt = Cur();
+    if (pLt == nullptr || *pLt != '<' || m_pChunkEnd - pLt < 2 || pLt[1] == '?' || pLt[1] == '!') {
+        return false;
+    }
+    HeadMasks masks;
+    int nGt = 0;
+    if (!masks.BuildHead(m_pClasses, pLt + 1, m_pChunkEnd, nGt)) {
+        return false;
+    }
+    head.p = pLt + 1;
+    // The empty-element mark: a last character "/" of its own.
+    bEmptyTag = nGt > 0 && head.p[nGt - 1] == '/' && !masks.IsSecondByte(nGt - 1) ? 1 : 0;
+    head.n = nGt - bEmptyTag;
+    if (bEmptyTag) {
+        masks.Limit(head.n);
+    }
+    m_nHeadStart = m_doc.CursorOffset() + 1;
+    MoveTo(head.p + nGt);
+    m_arrRawAttr.Clear();
+    if (!SplitHeadWith(masks, head.p, head.n, nNameEnd)) {
+        nNameEnd = -1;
+    }
+    return true;
+#else
+    static_cast<void>(bEmptyTag);
+    static_cast<void>(head);
+    static_cast<void>(nNameEnd);
+    return false;
+#endif
+}
+
+void COrvelReader::ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName, int nRawName) {
+    if (pRawName == nullptr) {
+        m_doc.ReportHead(nLine, nMessage, m_nHeadStart + nHeadIndex);
+        return;
+    }
+    const CString strRawName(pRawName, nRawName);
+    m_doc.ReportHead(nLine, nMessage, m_nHeadStart + nHeadIndex, &strRawName);
 }

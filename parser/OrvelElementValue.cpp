@@ -2,110 +2,105 @@
 // and the end tag that must repeat the start tag's name byte for byte.
 #include <cstring>
 
-#include "OrvelByteClass.h"
-#include "OrvelDocument1.h"
 #include "OrvelMessages.h"
+#include "OrvelReader.h"
 #include "OrvelStack.h"
 
-namespace {
-// Elements nested deeper than this are refused with ECT240 before memory runs out.
-constexpr int kMaxNesting = 2000000;
-}  // namespace
-
 int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
-    const unsigned char* pClasses = m_pClasses;
+    return Reader().GetTagValue(pos, strName, strValue);
+}
+
+int COrvelReader::GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue) {
+    // The text as it stands: trimming it is the driver's.
+    const auto append = [&strValue](const char* p, int n) { strValue.Append(p, n); };
     for (;;) {
-        if (m_pCur == nullptr) {
-            ReportEndTag(__LINE__, ORVEL_MSG_ECT110, strName);
-            return 0;
-        }
-        const char* pEnd = ChunkEnd();
-        const char* pText = m_pCur;
-        if (strValue.IsEmpty()) {
-            // Leading white space is trimmed from the value anyway: it is passed over
-            // here, so that indentation between child tags is never copied.
-            pText = OrvelSkipSpaces(pClasses, pText, pEnd);
-        }
-        const char* p = OrvelScanText(pClasses, pText, pEnd, ORVEL_BC_LT);
-        if (p > m_pCur) {
-            if (p > pText) {
-                strValue.Append(pText, static_cast<int>(p - pText));
-            }
-            MoveTo(p);
-            if (p == pEnd) {
-                continue;
-            }
-        }
-        if (pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_LEAD) {
-            if (!TakeDoubleByte(strValue)) {
-                ReportEndTag(__LINE__, ORVEL_MSG_ECT110, strName);
-                return 0;
-            }
-            continue;
+        if (!ScanTextAcross(ORVEL_BC_LT, append)) {
+            return FailEndTagMissing(strName, strName.GetLength());
         }
         // A "<": an end tag, or a child tag.
-        StepNext();
-        if (m_pCur == nullptr) {
-            ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        const int nKind = AfterContentLt();
+        if (nKind == 0) {
             return 0;
         }
-        if (*m_pCur == '/') {
-            return CheckEndTag(strName);
+        if (nKind == '/') {
+            return CheckEndTag(strName, strName.GetLength());
         }
-        StepBack();
         if (!ParseChild(pos)) {
             return 0;
         }
-        if (m_pCur == nullptr) {
-            ReportEndTag(__LINE__, ORVEL_MSG_ECT110, strName);
-            return 0;
+        if (Cur() == nullptr) {
+            return FailEndTagMissing(strName, strName.GetLength());
         }
     }
 }
 
-int COrvelDocument1::ParseChild(COrvelTagPosition pos) {
-    if (m_nDepth + 1 >= kMaxNesting) {
-        ReportMarkup(__LINE__, ORVEL_MSG_ECT240);
+int COrvelReader::AfterContentLt() {
+    StepNext();
+    if (Cur() == nullptr) {
+        m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        return 0;
+    }
+    if (*Cur() == '/') {
+        return '/';
+    }
+    StepBack();  // a child tag begins at the "<"
+    return '<';
+}
+
+int COrvelReader::FailEndTagMissing(const char* pName, int nName) {
+    ReportEndTag(__LINE__, ORVEL_MSG_ECT110, pName, nName);
+    return 0;
+}
+
+int COrvelReader::FailTooDeep() {
+    m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT240);
+    return 0;
+}
+
+int COrvelReader::ParseChild(COrvelTagPosition pos) {
+    if (!CheckNesting(m_nDepth)) {
         return 0;
     }
     ++m_nDepth;
     int nResult = 0;
-    auto parse = [&] { nResult = DataParse(pos); };
+    auto parse = [&] { nResult = m_doc.DataParse(pos); };
     OrvelCallNested(m_nDepth, parse);
     --m_nDepth;
     return nResult;
 }
 
-int COrvelDocument1::CheckEndTag(const CString& strName) {
+int COrvelReader::CheckEndTag(const char* pName, int nName) {
     // The cursor is on the "/" of "</": the name's bytes follow, taken as they are.
-    const int nLength = strName.GetLength();
     int nRead = 0;
     bool bSame = true;
     StepNext();
-    while (nRead < nLength && m_pCur != nullptr) {
-        int nTake = static_cast<int>(ChunkEnd() - m_pCur);
-        if (nTake > nLength - nRead) {
-            nTake = nLength - nRead;
+    while (nRead < nName && Cur() != nullptr) {
+        int nTake = static_cast<int>(m_pChunkEnd - Cur());
+        if (nTake > nName - nRead) {
+            nTake = nName - nRead;
         }
-        bSame =
-            bSame && std::memcmp(m_pCur, strName.GetString() + nRead, static_cast<std::size_t>(nTake)) == 0;
+        bSame = bSame && std::memcmp(Cur(), pName + nRead, static_cast<std::size_t>(nTake)) == 0;
         nRead += nTake;
-        MoveTo(m_pCur + nTake);
+        MoveTo(Cur() + nTake);
     }
-    if (!bSame || nRead < nLength) {
-        ReportEndTag(__LINE__, ORVEL_MSG_ECT130, strName);
+    if (!bSame || nRead < nName) {
+        ReportEndTag(__LINE__, ORVEL_MSG_ECT130, pName, nName);
         return 0;
     }
-    if (m_pCur != nullptr && (m_pClasses[static_cast<unsigned char>(*m_pCur)] & ORVEL_BC_SPACE)) {
+    if (Cur() != nullptr && (m_pClasses[static_cast<unsigned char>(*Cur())] & ORVEL_BC_SPACE)) {
         SkipSpace();
-        if (m_pCur == nullptr || *m_pCur != '>') {
-            ReportEndTag(__LINE__, ORVEL_MSG_ECT120, strName);
+        if (Cur() == nullptr || *Cur() != '>') {
+            ReportEndTag(__LINE__, ORVEL_MSG_ECT120, pName, nName);
             return 0;
         }
-    } else if (m_pCur == nullptr || *m_pCur != '>') {
-        ReportEndTag(__LINE__, ORVEL_MSG_ECT130, strName);
+    } else if (Cur() == nullptr || *Cur() != '>') {
+        ReportEndTag(__LINE__, ORVEL_MSG_ECT130, pName, nName);
         return 0;
     }
     StepNext();
     return 1;
+}
+
+void COrvelReader::ReportEndTag(long nLine, int nMessage, const char* pName, int nName) {
+    m_doc.ReportEndTag(nLine, nMessage, CString(pName, nName));
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "OrvelIntrinsics.h"
+#if ORVEL_HAVE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -63,7 +64,7 @@ struct EncodeTable {
 };
 const EncodeTable g_encode;
 
-#if defined(__SSE2__)
+#if ORVEL_HAVE_SSE2
 // One bit for each of the sixteen bytes in bytes that has an entity.
 unsigned EncodedMask(__m128i bytes) {
     __m128i hits =
@@ -101,10 +102,10 @@ const char* FindEncodedInHalves(const char* s, const char* pEnd, int nHalf) {
     }
     const unsigned nHeadMask = nMask & ((1u << nHalf) - 1);
     if (nHeadMask != 0) {
-        return s + __builtin_ctz(nHeadMask);
+        return s + OrvelLowestBit(nHeadMask);
     }
     // Only in the last nHalf bytes; those they share with the first have none.
-    return pEnd - nHalf + (__builtin_ctz(nMask) - nHalf);
+    return pEnd - nHalf + (OrvelLowestBit(nMask) - nHalf);
 }
 #endif
 
@@ -113,16 +114,16 @@ const char* FindEncodedInHalves(const char* s, const char* pEnd, int nHalf) {
 // processor allows, and a shorter text, or the rest after the last whole block,
 // in one test of bytes that overlap the ones already looked at.
 const char* FindEncoded(const char* s, const char* pEnd) {
-#if defined(__SSE2__)
+#if ORVEL_HAVE_SSE2
     if (pEnd - s >= 16) {
         for (; pEnd - s > 16; s += 16) {
             const unsigned nMask = EncodedMask(s);
             if (nMask != 0) {
-                return s + __builtin_ctz(nMask);
+                return s + OrvelLowestBit(nMask);
             }
         }
         const unsigned nMask = EncodedMask(pEnd - 16);
-        return nMask == 0 ? pEnd : pEnd - 16 + __builtin_ctz(nMask);
+        return nMask == 0 ? pEnd : pEnd - 16 + OrvelLowestBit(nMask);
     }
     if (pEnd - s >= 4) {
         return FindEncodedInHalves(s, pEnd, pEnd - s >= 8 ? 8 : 4);
@@ -141,12 +142,12 @@ const char* FindEncoded(const char* s, const char* pEnd) {
 }
 
 // The last byte before pEnd that has an entity; pBegin has one, so there is one.
-const char* FindEncodedBack(const char* pBegin, const char* pEnd) {
-#if defined(__SSE2__)
+const char* FindEncodedBack([[maybe_unused]] const char* pBegin, const char* pEnd) {
+#if ORVEL_HAVE_SSE2
     for (; pEnd - pBegin >= 16; pEnd -= 16) {
         const unsigned nMask = EncodedMask(pEnd - 16);
         if (nMask != 0) {
-            return pEnd - 16 + (31 - __builtin_clz(nMask));
+            return pEnd - 16 + OrvelHighestBit(nMask);
         }
     }
 #endif
@@ -209,6 +210,31 @@ int OrvelDecodeEntities(char* s, int n) {
         pRead = pNext;
     }
     return static_cast<int>(pWrite - s);
+}
+
+long long OrvelEncodedLength(const char* p, int n) {
+    const char* pEnd = p + n;
+    long long nLength = n;
+    for (const char* pHit = FindEncoded(p, pEnd); pHit < pEnd; pHit = FindEncoded(pHit + 1, pEnd)) {
+        nLength += g_encode.aGrowth[static_cast<unsigned char>(*pHit)];
+    }
+    return nLength;
+}
+
+char* OrvelPutEncoded(char* pDest, const char* p, int n) {
+    const char* pEnd = p + n;
+    for (;;) {
+        const char* pHit = FindEncoded(p, pEnd);
+        std::memcpy(pDest, p, static_cast<std::size_t>(pHit - p));
+        pDest += pHit - p;
+        if (pHit == pEnd) {
+            return pDest;
+        }
+        const Entity& entity = kEntities[g_encode.aRow[static_cast<unsigned char>(*pHit)] - 1];
+        std::memcpy(pDest, entity.pszText, static_cast<std::size_t>(entity.nLength));
+        pDest += entity.nLength;
+        p = pHit + 1;
+    }
 }
 
 int COrvelDocument1::ReplacePredefinedEntities(CString& strText, int nDirection) {

@@ -1,19 +1,20 @@
 // The two ways the attribute list parser finds bytes in a head by their class
 // (white space, "=", a quote). HeadScan scans from a start, character by
 // character, and takes any head. HeadMasks holds a bit for each byte of a short
-// head with no byte above 0x7F (every byte a character of its own) and finds
-// with one bit operation. Both answer with the index of the first byte found
-// from an index (at most the head's length) on, or the head's length when
-// there is none.
+// head (built from the input with its double-byte characters walked, or from a
+// head with no byte above 0x7F) and finds with one bit operation. Both answer with the index of the first
+// byte found from an index (at most the head's length) on, or the head's length when there is none.
 #pragma once
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#include "OrvelIntrinsics.h"
+#if ORVEL_HAVE_SSE2
 #include <emmintrin.h>
 #endif
 
 #include "OrvelByteClass.h"
+#include "OrvelOutOfLine.h"
 
 class HeadScan {
 public:
@@ -38,7 +39,7 @@ private:
     int m_n;
 };
 
-#if defined(__SSE2__)
+#if ORVEL_HAVE_SSE2
 class HeadMasks {
 public:
     enum { kMaxLength = 63 };  // the bit after the last byte marks the end
@@ -51,32 +52,114 @@ public:
             return false;
         }
         std::uint64_t nHigh = 0;
+        m_nSecond = 0;
+        m_nSpaceBits = 0;
+        m_nEqBits = 0;
+        m_nQuoteBits = 0;
+        for (int i = 0; i < n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            nHigh |= Bits(bytes) << i;
+            m_nSpaceBits |= Bits(Spaces(bytes)) << i;
+            m_nEqBits |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
+            m_nQuoteBits |= Bits(Quotes(bytes)) << i;
+        }
+        if ((nHigh & ((std::uint64_t(1) << n) - 1)) != 0) {
+            return false;
+        }
+        Limit(n);
+        return true;
+    }
+
+    // One pass over the input that finds a head and its bytes' classes at once:
+    // from s, the first byte of a head, blocks of sixteen bytes up to pReadEnd
+    // are read until one holds a "<" or ">" that is a character of its own. The
+    // bytes above 0x7F are walked as the characters they start (pClasses tells
+    // the lead bytes), so that the second byte of a double-byte character is
+    // never taken for markup. True when that first "<" or ">" is a ">" within
+    // kMaxLength bytes: its index is nGt, and the masks hold the head's first nGt
+    // bytes (Limit cuts them shorter).
+    bool BuildHead(const unsigned char* pClasses, const char* s, const char* pReadEnd, int& nGt) {
+        // Heads of single-byte characters, the most, without the walk.
         std::uint64_t nSpace = 0;
         std::uint64_t nEq = 0;
         std::uint64_t nQuote = 0;
-        for (int i = 0; i < n; i += 16) {
+        for (int i = 0; i < 64 && pReadEnd - s >= i + 16; i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
-                                                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-            const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
-                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
-            nHigh |= Bits(bytes) << i;
-            nSpace |= Bits(spaces) << i;
+            const std::uint64_t nStop =
+                Bits(_mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')))));
+            nSpace |= Bits(Spaces(bytes)) << i;
             nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
-            nQuote |= Bits(quotes) << i;
+            nQuote |= Bits(Quotes(bytes)) << i;
+            if (nStop != 0) {
+                nGt = i + OrvelLowestBit64(nStop);
+                if (nGt >= kMaxLength || s[nGt] != '>') {
+                    return s[nGt] & 0x80 ? BuildWideHead(pClasses, s, pReadEnd, nGt) : false;
+                }
+                m_nSecond = 0;
+                m_nSpaceBits = nSpace;
+                m_nEqBits = nEq;
+                m_nQuoteBits = nQuote;
+                Limit(nGt);
+                return true;
+            }
         }
+        return false;
+    }
+    // BuildHead for a head with bytes above 0x7F.
+    ORVEL_NOINLINE bool BuildWideHead(const unsigned char* pClasses, const char* s, const char* pReadEnd,
+                                      int& nGt) {
+        std::uint64_t nSpace = 0;
+        std::uint64_t nEq = 0;
+        std::uint64_t nQuote = 0;
+        std::uint64_t nSecond = 0;  // second bytes of double-byte characters
+        for (int i = 0; i < 64 && pReadEnd - s >= i + 16; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            nSpace |= Bits(Spaces(bytes)) << i;
+            nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
+            nQuote |= Bits(Quotes(bytes)) << i;
+            // A lead byte takes the byte after it, whatever it is.
+            std::uint64_t nHigh = (Bits(bytes) << i) & ~nSecond;
+            while (nHigh != 0) {
+                const int j = OrvelLowestBit64(nHigh);
+                if (!(pClasses[static_cast<unsigned char>(s[j])] & ORVEL_BC_LEAD)) {
+                    nHigh &= nHigh - 1;
+                } else if (j < 63) {
+                    nSecond |= std::uint64_t(1) << (j + 1);
+                    nHigh &= ~(std::uint64_t(3) << j);
+                } else {
+                    return false;
+                }
+            }
+            const std::uint64_t nStop = (Bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))))
+                                         << i) &
+                                        ~nSecond;
+            if (nStop != 0) {
+                nGt = OrvelLowestBit64(nStop);
+                if (nGt >= kMaxLength || s[nGt] != '>') {
+                    return false;
+                }
+                m_nSecond = nSecond;
+                m_nSpaceBits = nSpace & ~nSecond;
+                m_nEqBits = nEq & ~nSecond;
+                m_nQuoteBits = nQuote & ~nSecond;
+                Limit(nGt);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether byte i is the second byte of a double-byte character (BuildHead only).
+    bool IsSecondByte(int i) const { return ((m_nSecond >> i) & 1) != 0; }
+    // Makes the masks those of the first n bytes (at most those built).
+    void Limit(int n) {
         const std::uint64_t nEnd = std::uint64_t(1) << n;
         const std::uint64_t nHead = nEnd - 1;
-        if ((nHigh & nHead) != 0) {
-            return false;
-        }
-        m_nSpace = (nSpace & nHead) | nEnd;
-        m_nOther = (~nSpace & nHead) | nEnd;
-        m_nEq = (nEq & nHead) | nEnd;
-        m_nQuote = (nQuote & nHead) | nEnd;
-        return true;
+        m_nSpace = (m_nSpaceBits & nHead) | nEnd;
+        m_nOther = (~m_nSpaceBits & nHead) | nEnd;
+        m_nEq = (m_nEqBits & nHead) | nEnd;
+        m_nQuote = (m_nQuoteBits & nHead) | nEnd;
     }
 
     int SkipSpaces(int i) const { return Next(m_nOther, i); }
@@ -86,12 +169,27 @@ public:
 
 private:
     static std::uint64_t Bits(__m128i mask) { return static_cast<std::uint32_t>(_mm_movemask_epi8(mask)); }
+    static __m128i Spaces(__m128i bytes) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    }
+    static __m128i Quotes(__m128i bytes) {
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
+                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+    }
     // Every mask has the end's bit, so one is always found.
-    static int Next(std::uint64_t nMask, int i) { return i + __builtin_ctzll(nMask >> i); }
+    static int Next(std::uint64_t nMask, int i) { return i + OrvelLowestBit64(nMask >> i); }
 
-    std::uint64_t m_nSpace = 0;
-    std::uint64_t m_nOther = 0;  // the bytes that are not white space
-    std::uint64_t m_nEq = 0;
-    std::uint64_t m_nQuote = 0;
+    // No member is set before a Build: each is written before it is read.
+    std::uint64_t m_nSecond;
+    std::uint64_t m_nSpaceBits;  // as built, before Limit
+    std::uint64_t m_nEqBits;
+    std::uint64_t m_nQuoteBits;
+    std::uint64_t m_nSpace;
+    std::uint64_t m_nOther;  // the bytes that are not white space
+    std::uint64_t m_nEq;
+    std::uint64_t m_nQuote;
 };
 #endif

@@ -1,9 +1,11 @@
-// The element parse driver: reads one whole tag at the cursor and stores it.
+// The element parse driver: reads one whole tag at the cursor and stores it,
+// by steps or in place (see OrvelReader.h).
+#include <cstdint>
 #include <cstring>
 
-#include "OrvelByteClass.h"
-#include "OrvelDocument1.h"
+#include "OrvelCopy.h"
 #include "OrvelEntities.h"
+#include "OrvelReader.h"
 #include "OrvelTagData1.h"
 
 namespace {
@@ -24,6 +26,32 @@ void TrimInPlace(char*& p, int& n) {
     p += pTrimmed - p;
 }
 
+// Whether the n bytes at a and at b are the same. Most names are short: up to
+// sixteen bytes are compared as their two ends, each in one load, without a call.
+template <class Word>
+bool SameEnds(const char* a, const char* b, std::size_t n) {
+    Word aHead;
+    Word aTail;
+    Word bHead;
+    Word bTail;
+    std::memcpy(&aHead, a, sizeof(Word));
+    std::memcpy(&aTail, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&bHead, b, sizeof(Word));
+    std::memcpy(&bTail, b + n - sizeof(Word), sizeof(Word));
+    return ((aHead ^ bHead) | (aTail ^ bTail)) == 0;
+}
+
+bool SameBytes(const char* a, const char* b, int n) {
+    const std::size_t nBytes = static_cast<std::size_t>(n);
+    if (nBytes >= 8 && nBytes <= 16) {
+        return SameEnds<std::uint64_t>(a, b, nBytes);
+    }
+    if (nBytes >= 4 && nBytes < 8) {
+        return SameEnds<std::uint32_t>(a, b, nBytes);
+    }
+    return std::memcmp(a, b, nBytes) == 0;
+}
+
 // A text cut out of a pooled copy as the store keeps it: none when empty.
 const char* PooledText(const char* p, int n) {
     return n == 0 || *p == 0 ? nullptr : p;
@@ -31,80 +59,170 @@ const char* PooledText(const char* p, int n) {
 }  // namespace
 
 int COrvelDocument1::DataParse(COrvelTagPosition parent) {
-    const int nStartIndex = m_nBufIndex;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
+    return Reader().DataParse(parent);
+}
+
+int COrvelReader::DataParse(COrvelTagPosition parent) {
+    if (m_bInPlace) {
+        return ReadInPlace(parent);
+    }
+    const int nStartIndex = m_doc.m_nBufIndex;
     CString strName;
-    stSpan name;  // the name where it stands, in place
     int bEmptyTag = 1;
     COrvelTagPosition pos;
-    if (!(m_bOwnReadSteps ? StoreTagInPlace(parent, eMode, name, bEmptyTag, pos)
-                          : StoreTagBySteps(parent, eMode, strName, bEmptyTag, pos))) {
+    if (!StoreTagBySteps(parent, strName, bEmptyTag, pos)) {
         return 0;
     }
     StepNext();
     int nResult = 1;
-    if (!bEmptyTag && !(m_bOwnReadSteps && StoreTextInPlace(pos, name))) {
-        if (m_bOwnReadSteps) {
-            strName.Append(name.p, name.n);
-        }
+    if (!bEmptyTag) {
         CString strValue;
-        nResult = GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+        nResult = m_doc.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
         if (nResult) {
             VornBpTrimBoth(strValue);
-            ReplacePredefinedEntities(strValue, 1);
-            m_pTagData->SetValue(pos, strValue, Length(strValue));
+            m_doc.ReplacePredefinedEntities(strValue, 1);
+            m_doc.m_pTagData->SetValue(pos, strValue, Length(strValue));
         }
     }
     ReleaseBehind(nStartIndex);
     return nResult;
 }
 
-int COrvelDocument1::StoreTagBySteps(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, CString& strName,
-                                     int& bEmptyTag, COrvelTagPosition& pos) {
-    // The attributes are stored before any child is read, so one array serves every level.
-    CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr = m_arrAttr;
-    if (!GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
+int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, int& bEmptyTag,
+                                  COrvelTagPosition& pos) {
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
+    CArray<COrvelTagAttr, COrvelTagAttr&> arrAttr;  // each tag's own, empty when it is handed over
+    if (!m_doc.GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
     }
-    pos = m_pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
+    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    pos = pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
         VornBpTrimBoth(attr.strValue);
-        ReplacePredefinedEntities(attr.strValue, 1);
+        m_doc.ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
-        m_pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
+        pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
     }
     return 1;
 }
 
-int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eMode, stSpan& name,
-                                     int& bEmptyTag, COrvelTagPosition& pos) {
-    // What the steps do, with the head's texts taken where they stand.
-    stSpan head;
-    if (!FindHead(m_strHead, eMode, bEmptyTag, head)) {
+int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
+    // One tag and all its content. An element whose content is not all read at
+    // once stays open on m_arrOpen until its end tag; its children are read in
+    // the same loop, so the depth costs no stack.
+    const int nBase = m_arrOpen.GetSize();
+    const int nStartIndex = m_doc.m_nBufIndex;
+    stStored tag;
+    if (!StoreTagInPlace(m_doc.m_pTagData->GetPooledTag(parent), tag)) {
         return 0;
     }
-    int nNameEnd = head.n;
-    if (eMode == ORVEL_TAGMODE_COMMENT) {
-        m_arrRawAttr.Clear();
-    } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : ChunkEnd(), nNameEnd)) {
-        return 0;
+    StepNext();
+    if (tag.bEmptyTag || StoreTextInPlace(tag, nStartIndex)) {
+        ReleaseBehind(nStartIndex);
+        return 1;
+    }
+    const int nResult = ReadContentInPlace(nBase);
+    if (!nResult) {
+        m_arrOpen.SetSize(nBase);  // the read ends here
+        m_strValue.Empty();
+    }
+    return nResult;
+}
+
+int COrvelReader::ReadContentInPlace(int nBase) {
+    for (;;) {
+        const int nTop = m_arrOpen.GetSize() - 1;
+        if (!TakeContentText(m_arrOpen[nTop].nValueStart)) {
+            return FailEndTagMissing(m_arrOpen[nTop].name.p, m_arrOpen[nTop].name.n);
+        }
+        // The cursor is on a "<": the byte after it tells an end tag from a child.
+        const char* pLt = Cur();
+        int nKind;
+        if (m_pChunkEnd - pLt >= 2) {
+            nKind = pLt[1] == '/' ? '/' : '<';
+            if (nKind == '/') {
+                MoveTo(pLt + 1);
+            }
+        } else {
+            nKind = AfterContentLt();
+            if (nKind == 0) {
+                return 0;
+            }
+        }
+        if (nKind == '/') {
+            const stOpen open = m_arrOpen[nTop];
+            if (!EndTagInPlace(open.name) && !CheckEndTag(open.name.p, open.name.n)) {
+                return 0;
+            }
+            CloseInPlace(open);
+            m_arrOpen.SetSize(nTop);
+            if (nTop == nBase) {
+                return 1;
+            }
+        } else {
+            if (!CheckNesting(nTop - nBase)) {
+                return 0;
+            }
+            const int nStartIndex = m_doc.m_nBufIndex;
+            stStored child;
+            if (!StoreTagInPlace(m_arrOpen[nTop].record, child)) {
+                return 0;
+            }
+            StepNext();
+            if (!child.bEmptyTag && !StoreTextInPlace(child, nStartIndex)) {
+                continue;  // the child is open now
+            }
+            ReleaseBehind(nStartIndex);
+        }
+        // A tag inside the element on top has ended: the content goes on.
+        if (Cur() == nullptr) {
+            const stOpen& open = m_arrOpen[m_arrOpen.GetSize() - 1];
+            return FailEndTagMissing(open.name.p, open.name.n);
+        }
+    }
+}
+
+int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag) {
+    // What the steps do, with the head's texts taken where they stand.
+    stSpan head;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    int nNameEnd = 0;
+    if (!SplitShortHeadAtCursor(tag.bEmptyTag, head, nNameEnd)) {
+        if (!FindHead(m_strHead, eMode, tag.bEmptyTag, head)) {
+            return 0;
+        }
+        nNameEnd = head.n;
+        if (eMode == ORVEL_TAGMODE_COMMENT) {
+            m_arrRawAttr.Clear();
+        } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd,
+                              nNameEnd)) {
+            return 0;
+        }
+    } else if (nNameEnd < 0) {
+        return 0;  // the head was found and failed to split
     }
     // The head is copied into the store's pool once, and its texts are cut out
     // of the copy: each ends with a zero written over the byte after it (white
     // space, "=" or a quote, which nothing else needs).
-    char* pCopy = m_pTagData->AllocTextSpace(static_cast<std::size_t>(head.n) + 1);
-    std::memcpy(pCopy, head.p, static_cast<std::size_t>(head.n));
+    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(head.n) + 1);
+    OrvelCopyBytes(pCopy, head.p, static_cast<std::size_t>(head.n));
     pCopy[nNameEnd] = 0;
-    pos = m_pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), eMode, m_arrRawAttr.GetSize());
-    name.p = head.p;
-    name.n = nNameEnd;
-    for (int i = 0; i < m_arrRawAttr.GetSize(); ++i) {
+    // The attributes are written into the tag's room in the store, then stored at once.
+    COrvelTagAttrData* pAttrs = nullptr;
+    tag.record =
+        pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), eMode, m_arrRawAttr.GetSize(), &pAttrs);
+    tag.name.p = pCopy;  // the input it came from may be released before the end tag
+    tag.name.n = nNameEnd;
+    const int nAttrs = pAttrs == nullptr ? 0 : m_arrRawAttr.GetSize();  // none: the parent is missing
+    const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd;  // a head in the input
+    for (int i = 0; i < nAttrs; ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
         char* pValue = pCopy + (raw.value.p - head.p);
         int nValue = raw.value.n;
         TrimInPlace(pValue, nValue);
-        if (OrvelHasAmpersand(pValue, nValue)) {
+        if (OrvelHasAmpersand(raw.value.p, raw.value.n, pReadEnd)) {
             nValue = OrvelDecodeEntities(pValue, nValue);
         }
         pValue[nValue] = 0;
@@ -112,48 +230,112 @@ int COrvelDocument1::StoreTagInPlace(COrvelTagPosition parent, ORVEL_TAGMODE& eM
         int nName = raw.name.n;
         TrimInPlace(pName, nName);
         pName[nName] = 0;
-        m_pTagData->SetPooledAttr(pos, PooledText(pName, nName), PooledText(pValue, nValue));
+        pAttrs[i].pszName = PooledText(pName, nName);
+        pAttrs[i].pszValue = PooledText(pValue, nValue);
     }
+    pTagData->SetPooledAttrs(tag.record, nAttrs);
     return 1;
 }
 
-int COrvelDocument1::StoreTextInPlace(COrvelTagPosition pos, const stSpan& name) {
-    // What GetTagValue, trimming and decoding give for content that is one run
-    // of text and the end tag "</name>" in the same chunk: taken where it stands.
-    if (m_pCur == nullptr) {
-        return 0;
+int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
+    // The start of the element's content, up to its first "<" in this chunk.
+    // When that is the end tag "</name>", the content is one run of text, which
+    // is stored from where it stands; otherwise the element is opened.
+    // Leading white space is trimmed from the value anyway: it is passed over
+    // first, so that indentation before a child is never scanned twice.
+    const char* pCur = Cur();
+    const char* pEnd = m_pChunkEnd;
+    const char* pText = pCur == nullptr ? nullptr : OrvelSkipSpaces(m_pClasses, pCur, pEnd);
+    const char* pLt = pText == nullptr ? nullptr : OrvelScanText(m_pClasses, pText, pEnd, ORVEL_BC_LT);
+    if (pLt != nullptr && pLt < pEnd && pEnd - pLt >= tag.name.n + 3 && pLt[1] == '/' &&
+        pLt[tag.name.n + 2] == '>' && SameBytes(pLt + 2, tag.name.p, tag.name.n)) {
+        StoreValue(tag.record, pText, static_cast<int>(pLt - pText), pEnd);
+        MoveTo(pLt + tag.name.n + 3);
+        return 1;
     }
-    const char* pEnd = ChunkEnd();
-    const char* pLt = OrvelScanText(m_pClasses, m_pCur, pEnd, ORVEL_BC_LT);
-    const int nEndTag = name.n + 3;
-    if (pEnd - pLt < nEndTag || pLt[1] != '/' || pLt[nEndTag - 1] != '>' ||
-        std::memcmp(pLt + 2, name.p, static_cast<std::size_t>(name.n)) != 0) {
-        return 0;  // children, an end tag of another form, or the chunk's end: GetTagValue reads it
+    stOpen& open = m_arrOpen.AddNew();
+    open.record = tag.record;
+    open.name = tag.name;
+    open.nStartIndex = nStartIndex;
+    open.nValueStart = m_strValue.GetLength();
+    if (pLt != nullptr && pLt > pCur) {
+        AppendContentText(open.nValueStart, pText, static_cast<int>(pLt - pText));
+        MoveTo(pLt);
     }
-    const char* pText = m_pCur;
-    int nText = static_cast<int>(pLt - m_pCur);
-    TrimSpan(pText, nText);
-    const char* pszValue = nullptr;
+    return 0;
+}
+
+void COrvelReader::AppendContentText(int nValueStart, const char* p, int n) {
+    if (m_strValue.GetLength() == nValueStart) {
+        // Leading white space is trimmed from the value anyway: it is passed over,
+        // so that indentation between child tags is never copied.
+        const char* pText = OrvelSkipSpaces(m_pClasses, p, p + n);
+        n -= static_cast<int>(pText - p);
+        p = pText;
+    }
+    if (n > 0) {
+        m_strValue.Append(p, n);
+    }
+}
+
+bool COrvelReader::TakeContentText(int nValueStart) {
+    if (m_strValue.GetLength() == nValueStart) {
+        // As AppendContentText would, in blocks. Between children there is
+        // mostly only white space before the next "<": then nothing is scanned.
+        const char* pCur = Cur();
+        if (pCur != nullptr) {
+            const char* p = OrvelSkipSpaces(m_pClasses, pCur, m_pChunkEnd);
+            if (p < m_pChunkEnd && *p == '<') {
+                MoveTo(p);
+                return true;
+            }
+        }
+        SkipSpace();
+    }
+    return ScanTextAcross(
+        ORVEL_BC_LT, [this, nValueStart](const char* p, int n) { AppendContentText(nValueStart, p, n); });
+}
+
+bool COrvelReader::EndTagInPlace(const stSpan& name) {
+    // "</name>" in this chunk, the cursor on its "/".
+    const char* pCur = Cur();
+    if (m_pChunkEnd - pCur < name.n + 2 || pCur[name.n + 1] != '>' || !SameBytes(pCur + 1, name.p, name.n)) {
+        return false;  // another form, the chunk's end or an error: the end-tag check reads it
+    }
+    MoveTo(pCur + name.n + 2);
+    return true;
+}
+
+void COrvelReader::CloseInPlace(const stOpen& open) {
+    const int nText = m_strValue.GetLength() - open.nValueStart;
     if (nText > 0) {
-        // Copied into the pool and decoded there.
-        char* pCopy = m_pTagData->AllocTextSpace(static_cast<std::size_t>(nText) + 1);
-        std::memcpy(pCopy, pText, static_cast<std::size_t>(nText));
-        if (OrvelHasAmpersand(pCopy, nText)) {
-            nText = OrvelDecodeEntities(pCopy, nText);
-        }
-        pCopy[nText] = 0;
-        pszValue = PooledText(pCopy, nText);
+        StoreValue(open.record, m_strValue.GetString() + open.nValueStart, nText, nullptr);
+        m_strValue.Truncate(open.nValueStart);
     }
-    m_pTagData->SetPooledValue(pos, pszValue);
-    MoveTo(pLt + nEndTag);
-    return 1;
+    ReleaseBehind(open.nStartIndex);
 }
 
-void COrvelDocument1::ReleaseBehind(int nStartIndex) {
+void COrvelReader::StoreValue(COrvelTagData1::CPooledTag tag, const char* pText, int nText,
+                              const char* pReadEnd) {
+    // What trimming and decoding give, copied into the pool and decoded there.
+    TrimSpan(pText, nText);
+    if (nText == 0) {
+        return;  // an empty value is no value
+    }
+    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(nText) + 1);
+    OrvelCopyBytes(pCopy, pText, static_cast<std::size_t>(nText));
+    if (OrvelHasAmpersand(pText, nText, pReadEnd)) {
+        nText = OrvelDecodeEntities(pCopy, nText);
+    }
+    pCopy[nText] = 0;
+    pTagData->SetPooledValue(tag, PooledText(pCopy, nText));
+}
+
+void COrvelReader::ReleaseChunks(int nStartIndex) {
     // Chunks that the finished tag's text passed through are behind the cursor for good.
-    if (m_nBufIndex > nStartIndex) {
-        for (int i = nStartIndex > 0 ? nStartIndex - 1 : 0; i < m_nBufIndex; ++i) {
-            DeleteData(i);
-        }
+    const int nIndex = m_doc.m_nBufIndex;
+    for (int i = nStartIndex > 0 ? nStartIndex - 1 : 0; i < nIndex; ++i) {
+        m_doc.DeleteData(i);
     }
 }

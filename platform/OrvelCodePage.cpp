@@ -139,27 +139,21 @@ unsigned OrvelLocalizeText(const char* pszUtf8, char* pOut, unsigned nOut) noexc
     while (*p != 0) {
         const unsigned char* pStart = p;
         std::uint32_t c = NextCodePoint(p);
-        unsigned nWidth;
-        char aBytes[4];
-        if (bUtf8) {
-            nWidth = static_cast<unsigned>(p - pStart);
-            for (unsigned i = 0; i < nWidth; ++i) {
-                aBytes[i] = static_cast<char>(pStart[i]);
-            }
-        } else if (c < 0x80) {
-            nWidth = 1;
-            aBytes[0] = static_cast<char>(c);
-        } else {
-            unsigned nSjis = LookupSjis(c);
+        const char* pBytes = reinterpret_cast<const char*>(pStart);
+        unsigned nWidth = static_cast<unsigned>(p - pStart);
+        char aSjis[2];
+        if (!bUtf8) {
+            const unsigned nSjis = c < 0x80 ? c : LookupSjis(c);
             nWidth = nSjis > 0xFF ? 2 : 1;
-            aBytes[0] = static_cast<char>(nSjis > 0xFF ? nSjis >> 8 : nSjis);
-            aBytes[1] = static_cast<char>(nSjis & 0xFF);
+            aSjis[0] = static_cast<char>(nSjis > 0xFF ? nSjis >> 8 : nSjis);
+            aSjis[1] = static_cast<char>(nSjis & 0xFF);
+            pBytes = aSjis;
         }
         if (n + nWidth > nOut - 1) {
             break;  // never cut a character in two
         }
         for (unsigned i = 0; i < nWidth; ++i) {
-            pOut[n++] = aBytes[i];
+            pOut[n++] = pBytes[i];
         }
     }
     pOut[n] = 0;

@@ -6,10 +6,12 @@
 
 #include <cstring>
 
+#include "OrvelOutOfLine.h"
+
 // Copies n bytes, Width <= n <= 2 * Width, as the first and the last Width
 // bytes (which overlap when n is below 2 * Width), each in one load and store.
 template <std::size_t Width>
-inline void OrvelCopyEnds(char* pDest, const char* pSrc, std::size_t n) {
+ORVEL_ALWAYS_INLINE void OrvelCopyEnds(char* pDest, const char* pSrc, std::size_t n) {
     char aHead[Width];
     char aTail[Width];
     std::memcpy(aHead, pSrc, Width);
@@ -19,7 +21,7 @@ inline void OrvelCopyEnds(char* pDest, const char* pSrc, std::size_t n) {
 }
 
 // Copies n bytes from pSrc to pDest; the two must not overlap.
-inline void OrvelCopyBytes(char* pDest, const char* pSrc, std::size_t n) {
+ORVEL_ALWAYS_INLINE void OrvelCopyBytes(char* pDest, const char* pSrc, std::size_t n) {
     if (n <= 16) {
         if (n >= 8) {
             OrvelCopyEnds<8>(pDest, pSrc, n);

@@ -1,8 +1,7 @@
 #include "OrvelExceptions.h"
 
-#include <cerrno>
-
 #include "OrvelCodePageText.h"
+#include "OrvelFileSystem.h"
 
 namespace {
 // The exception texts of the platform layer, one per cause.
@@ -23,23 +22,12 @@ int CopyText(const char* pszUtf8, char* pszError, unsigned nMaxError) {
     OrvelLocalizeText(pszUtf8, pszError, nMaxError);
     return 1;
 }
+// The memory exception's shared objects (its constructor is protected).
+struct SharedMemoryException : CMemoryException {};
 
-CFileException::Cause CauseOf(int nOsError) {
-    switch (nOsError) {
-        case ENOSPC:
-            return CFileException::diskFull;
-        case EFBIG:
-            return CFileException::fileTooLarge;
-        case EACCES:
-        case EPERM:
-            return CFileException::accessDenied;
-        case EIO:
-            return CFileException::hardIO;
-        case EBADF:
-            return CFileException::badHandle;
-        default:
-            return CFileException::generic;
-    }
+CMemoryException* TooLongException() {
+    static SharedMemoryException s_exception;
+    return &s_exception;
 }
 }  // namespace
 
@@ -60,11 +48,19 @@ int CFileException::GetErrorMessage(char* pszError, unsigned nMaxError) const {
 }
 
 void OrvelThrowMemoryException() {
-    static CMemoryException s_exception;
-    throw &s_exception;
+    static SharedMemoryException s_exception;
+    throw static_cast<CMemoryException*>(&s_exception);
+}
+
+void OrvelThrowTooLong() {
+    throw TooLongException();
+}
+
+bool OrvelIsTooLong(const CException* e) {
+    return e == TooLongException();
 }
 
 void OrvelThrowFileException(int nOsError) {
     // Without memory for the exception object the memory exception is raised instead.
-    throw new CFileException(CauseOf(nOsError), nOsError);
+    throw new CFileException(OrvelFileErrorCause(nOsError), nOsError);
 }

@@ -10,6 +10,13 @@
 
 // Raises the shared memory exception.
 [[noreturn]] ORVEL_API void OrvelThrowMemoryException();
+// Raises the memory exception for a text longer than any string can hold (2 GiB
+// and more): a shared object of its own, so that a read can tell the input too
+// large from memory exhausted.
+[[noreturn]] void OrvelThrowTooLong();
+class CException;
+// True for the exception that OrvelThrowTooLong raises.
+bool OrvelIsTooLong(const CException* e);
 
 class ORVEL_API CException {
 public:
@@ -36,9 +43,9 @@ class ORVEL_API CMemoryException : public CException {
 public:
     int GetErrorMessage(char* pszError, unsigned nMaxError) const override;
 
-private:
+protected:
+    // The shared objects are made by the functions that raise them.
     CMemoryException() : CException(false) {}
-    friend void OrvelThrowMemoryException();
 };
 
 // A failed file operation, with the system's error number.
@@ -49,8 +56,8 @@ public:
     int GetErrorMessage(char* pszError, unsigned nMaxError) const override;
 
     Cause m_eCause;
-    int m_nOsError;  // errno of the failed call
+    int m_nOsError;  // the system's error number: errno, or GetLastError on Windows
 };
 
-// Raises a new file exception for the error number of a failed system call.
+// Raises a new file exception for the system's error number of a failed call.
 [[noreturn]] void OrvelThrowFileException(int nOsError);

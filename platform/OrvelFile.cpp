@@ -1,14 +1,11 @@
+// CFile on every system: buffering, the loops over partial transfers and the
+// fault-injection hook; the system calls are in OrvelFileSystem.h.
 #include "OrvelFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "OrvelExceptions.h"
+#include "OrvelFileSystem.h"
 #include "OrvelMemory.h"
 
 namespace {
@@ -39,81 +36,48 @@ int CFile::Open(const char* pszFileName, unsigned nOpenFlags) {
     if (pszFileName == nullptr || InjectedFailure()) {
         return 0;
     }
-    const bool bWrite = (nOpenFlags & modeWrite) != 0;
-    int nFlags = O_CLOEXEC | (bWrite ? O_WRONLY : O_RDONLY);
-    if (bWrite && (nOpenFlags & modeCreate) != 0) {
-        nFlags |= O_CREAT;  // emptied below, once the lock is held
-    }
-    int fd;
-    do {
-        fd = ::open(pszFileName, nFlags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    const OrvelFileHandle hFile = OrvelOpenFileHandle(pszFileName, nOpenFlags);
+    if (hFile == kNoFileHandle) {
         return 0;
     }
-    struct stat st;
-    bool bOk = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    if (bOk && S_ISREG(st.st_mode)) {
-        const bool bDenyAll = bWrite || (nOpenFlags & shareExclusive) != 0;
-        bOk = ::flock(fd, (bDenyAll ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
-        if (bOk && bWrite && (nOpenFlags & modeCreate) != 0) {
-            bOk = ::ftruncate(fd, 0) == 0;
-        }
-    }
-    if (!bOk) {
-        ::close(fd);
-        return 0;
-    }
-    m_fd = fd;
+    m_hFile = hFile;
     m_nBuffered = 0;
     return 1;
 }
 
 unsigned CFile::Read(void* pBuffer, unsigned nCount) {
-    if (m_fd < 0) {
-        OrvelThrowFileException(EBADF);
+    if (!IsOpen()) {
+        OrvelThrowFileException(kOrvelBadHandleError);
     }
     if (InjectedFailure()) {
-        OrvelThrowFileException(EIO);
+        OrvelThrowFileException(kOrvelIoError);
     }
     char* p = static_cast<char*>(pBuffer);
     unsigned nDone = 0;
     while (nDone < nCount) {
-        ssize_t n = ::read(m_fd, p + nDone, nCount - nDone);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            OrvelThrowFileException(errno);
-        }
+        const unsigned n = OrvelReadSome(m_hFile, p + nDone, nCount - nDone);
         if (n == 0) {
             break;
         }
-        nDone += static_cast<unsigned>(n);
+        nDone += n;
     }
     return nDone;
 }
 
 void CFile::WriteThrough(const char* p, unsigned nCount) {
     while (nCount > 0) {
-        ssize_t n = ::write(m_fd, p, nCount);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            OrvelThrowFileException(errno);
-        }
+        const unsigned n = OrvelWriteSome(m_hFile, p, nCount);
         p += n;
-        nCount -= static_cast<unsigned>(n);
+        nCount -= n;
     }
 }
 
 void CFile::Write(const void* pBuffer, unsigned nCount) {
-    if (m_fd < 0) {
-        OrvelThrowFileException(EBADF);
+    if (!IsOpen()) {
+        OrvelThrowFileException(kOrvelBadHandleError);
     }
     if (InjectedFailure()) {
-        OrvelThrowFileException(EIO);
+        OrvelThrowFileException(kOrvelIoError);
     }
     const char* p = static_cast<const char*>(pBuffer);
     if (m_nBuffered + nCount > kBufferSize) {
@@ -128,11 +92,11 @@ void CFile::Write(const void* pBuffer, unsigned nCount) {
 }
 
 void CFile::Flush() {
-    if (m_fd < 0 || m_nBuffered == 0) {
+    if (!IsOpen() || m_nBuffered == 0) {
         return;
     }
     if (InjectedFailure()) {
-        OrvelThrowFileException(EIO);
+        OrvelThrowFileException(kOrvelIoError);
     }
     unsigned n = m_nBuffered;
     m_nBuffered = 0;  // what fails to be written is dropped, never written twice
@@ -140,24 +104,24 @@ void CFile::Flush() {
 }
 
 void CFile::Close() {
-    if (m_fd < 0) {
+    if (!IsOpen()) {
         return;
     }
     Flush();
-    int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-        OrvelThrowFileException(errno);
-    }
-    if (InjectedFailure()) {
-        OrvelThrowFileException(EIO);
+    const OrvelFileHandle hFile = m_hFile;
+    m_hFile = kNoFileHandle;
+    // An injected failure closes the file and fails as a delayed write error would.
+    const bool bInjected = InjectedFailure();
+    const int nError = OrvelCloseFileHandle(hFile);
+    if (bInjected || nError != 0) {
+        OrvelThrowFileException(bInjected ? kOrvelIoError : nError);
     }
 }
 
 void CFile::Abort() noexcept {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (IsOpen()) {
+        OrvelCloseFileHandle(m_hFile);
+        m_hFile = kNoFileHandle;
     }
     m_nBuffered = 0;
 }

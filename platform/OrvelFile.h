@@ -1,11 +1,17 @@
-// CFile: a file opened by name, read and written in bytes exactly as stored.
-// Sharing modes are kept with advisory locks on regular files: a reader denies
-// writers, a writer denies everyone; a conflict makes Open fail. Devices and
-// pipes open without locks. Writes are buffered and reach the system in large
-// requests; Flush and Close report what the buffer could not write.
+// CFile: a file opened by name, read and written in bytes exactly as stored
+// (binary: no line-end translation on any system). A reader denies writers, a
+// writer denies everyone; a conflict makes Open fail. On POSIX systems the
+// sharing is kept with advisory locks on regular files (devices and pipes open
+// without), on Windows by the system's share modes. On Windows the name is
+// text of the current code page (OrvelSetCodePage: Shift_JIS by default, UTF-8
+// under 65001), converted to UTF-16 for the system; a name that is not valid
+// text of that code page does not open. Writes are buffered and reach the
+// system in large requests; Flush and Close report what the buffer could not
+// write.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "OrvelApi.h"
 
@@ -26,7 +32,9 @@ public:
     ~CFile();  // aborts a file still open
 
     // Opens pszFileName; modeCreate with modeWrite creates the file or empties
-    // it once the lock is held. Returns 1, or 0 when the file cannot be opened.
+    // it once the sharing is held. Returns 1, or 0 when the file cannot be
+    // opened; raises the memory exception when the name needs storage the
+    // system cannot give (Windows: the name in UTF-16).
     int Open(const char* pszFileName, unsigned nOpenFlags);
     // Reads up to nCount bytes, fewer only at the end of the file; raises the file exception.
     unsigned Read(void* pBuffer, unsigned nCount);
@@ -38,7 +46,7 @@ public:
     void Close();
     // Closes at once, dropping buffered bytes and ignoring every error.
     void Abort() noexcept;
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_hFile != -1; }
 
     static void* operator new(std::size_t nSize);
     static void operator delete(void* p) noexcept;
@@ -47,7 +55,7 @@ private:
     void WriteThrough(const char* p, unsigned nCount);
 
     enum { kBufferSize = 64 * 1024 };
-    int m_fd = -1;
+    std::intptr_t m_hFile = -1;  // the system's descriptor or handle; -1 when closed
     unsigned m_nBuffered = 0;
     char m_aBuffer[kBufferSize];
 };

@@ -47,7 +47,7 @@ CString& CString::AssignPart(const char* psz) {
 }
 
 void CString::ThrowTooLong() {
-    OrvelThrowMemoryException();
+    OrvelThrowTooLong();
 }
 
 void CString::Grow(int nNeeded) {
@@ -81,7 +81,7 @@ CString& CString::AppendGrowing(const char* pData, int nLength) {
         return *this;
     }
     if (nLength > INT_MAX - 1 - m_nLength) {
-        OrvelThrowMemoryException();
+        ThrowTooLong();
     }
     int nTotal = m_nLength + nLength;
     if (nTotal > m_nCapacity) {
@@ -106,7 +106,7 @@ CString& CString::AppendSpaces(int nWidth) {
 
 void CString::ReserveMore(int nCount) {
     if (nCount > INT_MAX - 1 - m_nLength) {
-        OrvelThrowMemoryException();
+        ThrowTooLong();
     }
     Reserve(m_nLength + nCount);
 }

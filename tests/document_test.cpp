@@ -240,6 +240,20 @@ TEST_F(DocumentTest, ConstructedDirectlyLikeFromTheFactory) {
 // Every allocation of Initialize and GetRootTag failing in turn: the memory
 // exception passes to the caller or is reported, nothing leaks, and the
 // document works after the next Initialize.
+// What IsSpace gives a derived class: 1 for the four white-space bytes only,
+// 0 for every other byte, the zero byte included, and 0 for null.
+TEST(IsSpaceTest, FourWhiteSpaceBytesAndNothingElse) {
+    struct SpaceProbe : COrvelDocument1 {
+        int Ask(const char* p) { return IsSpace(p); }
+    } probe;
+    EXPECT_EQ(probe.Ask(nullptr), 0);
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const int nExpected = (c == ' ' || c == '\t' || c == '\r' || c == '\n') ? 1 : 0;
+        EXPECT_EQ(probe.Ask(&ch), nExpected) << "byte " << c;
+    }
+}
+
 TEST_F(DocumentTest, EveryAllocationOfInitializeAndGetRootTagMayFail) {
     long nFail = 1;
     for (;; ++nFail) {

@@ -4,11 +4,16 @@
 // no markup error has replaced it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "ChunkedDocument.h"
 #include "CodePageScope.h"
 #include "DocumentFixture.h"
+#include "FifoFeed.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 #include "OrvelMemory.h"
@@ -196,6 +201,38 @@ TEST_F(ErrorPositionTest, AtTheEndOfALargeFile) {
         ReadOutcome fromFile = ReadFileOutcome(strPath, nChunkSize);
         EXPECT_EQ(fromFile.strReport, ExpectedReport("ECT130", "r")) << "chunk size " << nChunkSize;
         EXPECT_EQ(fromFile.position, expected) << "chunk size " << nChunkSize;
+    }
+}
+
+// Lines and columns past INT_MAX: counted in 64 bits, and given as INT_MAX by
+// the int form. The input (2^31 + 4 line feeds or spaces, then a stray "x")
+// streams through a FIFO, so the read holds a few chunks at a time.
+TEST_F(ErrorPositionTest, LinesAndColumnsPastInt) {
+    const long long nRun = (1LL << 31) + 4;
+    const struct {
+        char cRepeat;
+        long long nLine;
+        long long nColumn;
+    } kRuns[] = {{'\n', nRun + 1, 1}, {' ', 1, nRun + 1}};
+    for (const auto& run : kRuns) {
+        FifoFeed feed(m_dir.PathOf(run.cRepeat == ' ' ? "spaces" : "lines"), "", run.cRepeat, nRun, "x");
+        if (!feed.Made()) {
+            GTEST_SKIP() << "no FIFO can be made here: " << feed.Error();
+        }
+        ASSERT_EQ(Doc().ReadFile(feed.Path().c_str()), 0);
+        EXPECT_EQ(ReportLine(Doc()), ExpectedReport("ECT160"));
+        long long nOffset = 0;
+        long long nLine = 0;
+        long long nColumn = 0;
+        ASSERT_EQ(Doc().GetErrorPosition(nOffset, nLine, nColumn), 1);
+        EXPECT_EQ(nOffset, nRun);
+        EXPECT_EQ(nLine, run.nLine);
+        EXPECT_EQ(nColumn, run.nColumn);
+        int nIntLine = 0;
+        int nIntColumn = 0;
+        ASSERT_EQ(Doc().GetErrorPosition(nOffset, nIntLine, nIntColumn), 1);
+        EXPECT_EQ(nIntLine, run.nLine > INT_MAX ? INT_MAX : static_cast<int>(run.nLine));
+        EXPECT_EQ(nIntColumn, run.nColumn > INT_MAX ? INT_MAX : static_cast<int>(run.nColumn));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "ChunkedDocument.h"
@@ -13,7 +14,9 @@
 #include "FaultInjection.h"
 #include "LeakCheckedTest.h"
 #include "OrvelTagDocument.h"
+#include "ParamNames.h"
 #include "ReportOf.h"
+#include "SystemDevices.h"
 #include "TempFile.h"
 #include "TreeDump.h"
 #include "write_file_limits.h"
@@ -139,7 +142,8 @@ TEST_P(FaultIoReadTest, EachFailingCallIsReportedAndTheFileGivenBack) {
     EXPECT_FALSE(HasFailure()) << "first wrong at call " << nFailures;
 }
 
-INSTANTIATE_TEST_SUITE_P(ChunkSizes, FaultIoReadTest, ::testing::Values(COrvelDocument1::READ_CHUNK_SIZE, 7));
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, FaultIoReadTest, ::testing::Values(COrvelDocument1::READ_CHUNK_SIZE, 7),
+                         NumberedName("Chunk"));
 
 TEST_F(FaultIoTest, EachFailingWriteCallIsReportedAndTheFileKeepsWholeLines) {
     for (const std::string& strMarkup : {std::string(kMarkup), LargeMarkup()}) {
@@ -186,17 +190,23 @@ TEST_F(FaultIoTest, EachFailingWriteCallIsReportedAndTheFileKeepsWholeLines) {
 }
 
 TEST_F(FaultIoTest, FullDeviceIsReportedWithTheDiskFullText) {
+    if (kFullDevice == nullptr) {
+        GTEST_SKIP() << kNoFullDevice;
+    }
     COrvelDocument1 doc;
     ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
     ASSERT_EQ(1, doc.ReadString(kMarkup));
     const int nDescriptors = fault::OpenDescriptorCount();
-    EXPECT_EQ(0, doc.WriteFile("/dev/full", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+    EXPECT_EQ(0, doc.WriteFile(kFullDevice, ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
     EXPECT_EQ(kDiskFullText, ReportLineOf(doc));
     EXPECT_EQ(nDescriptors, fault::OpenDescriptorCount());
     EXPECT_EQ(TreeOf(kMarkup), DumpTree(doc));
 }
 
 TEST_F(FaultIoTest, FileSizeLimitCutsTheFileAndIsReported) {
+    if (!write_test::kHaveFileSizeLimit) {
+        GTEST_SKIP() << write_test::kNoFileSizeLimit;
+    }
     const std::string strMarkup = LargeMarkup();
     const std::string strClean = WrittenMarkup(strMarkup);
     const std::string strPath = m_dir.PathOf("limited.xml");
@@ -225,7 +235,7 @@ TEST_F(FaultIoTest, FileSizeLimitCutsTheFileAndIsReported) {
 
 TEST_F(FaultIoTest, FolderAsFileNameCannotBeOpened) {
     const std::string strFolder = m_dir.PathOf("folder");
-    ASSERT_EQ(0, ::mkdir(strFolder.c_str(), 0700));
+    ASSERT_TRUE(std::filesystem::create_directory(strFolder));
     COrvelDocument1 doc;
     ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
     ASSERT_EQ(1, doc.ReadString(kMarkup));
@@ -249,9 +259,9 @@ TEST_F(FaultIoTest, FileHeldByAnotherWriterIsLeftAlone) {
         EXPECT_EQ(std::string("ECT020 ") + kNotFoundText, ReportLineOf(doc));
         EXPECT_EQ(0, doc.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
         EXPECT_EQ(std::string("ECT030 ") + kOpenFailedText, ReportLineOf(doc));
-        EXPECT_EQ(kMarkup, ReadBytes(strPath)) << "the held file was emptied";
-        writer.Close();
+        writer.Close();  // read back once released: a writer on Windows denies every reader
     }
+    EXPECT_EQ(kMarkup, ReadBytes(strPath)) << "the held file was emptied";
     EXPECT_EQ("", DumpTree(doc));
     EXPECT_EQ(1, doc.ReadFile(strPath.c_str()));
     EXPECT_EQ(TreeOf(kMarkup), DumpTree(doc));

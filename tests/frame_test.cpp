@@ -104,6 +104,8 @@ const MessageCase kMessages[] = {
      "タグ属性の値終了の「'」または「\"」の後に空白・タグ終了以外の文字があります。"},
     {ORVEL_MSG_ECT230, "ECT230", "無効なタグ属性が見つかりました。"},
     {ORVEL_MSG_ECT240, "ECT240", "タグの入れ子が深すぎます。"},
+    {ORVEL_MSG_ECT250, "ECT250", "ファイルにNUL文字(0x00)が含まれています。"},
+    {ORVEL_MSG_ECT260, "ECT260", "データが大きすぎます。"},
     {ORVEL_MSG_INIT_FAILED, nullptr, "初期化に失敗しました。"},
     {ORVEL_MSG_NOT_INITIALIZED, nullptr, "初期化されていません。"},
     {ORVEL_MSG_CREATE_FAILED, nullptr, "インスタンス生成に失敗しました。"},

@@ -1,13 +1,19 @@
 // The platform layer: CString, CArray, the code page, the exceptions, CFile,
 // the trim function and the fault-injection hooks.
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,8 @@
 #include "OrvelMemory.h"
 #include "OrvelString.h"
 #include "ShiftJisText.h"
+#include "SystemDevices.h"
+#include "UniqueDir.h"
 #include "VornBase.h"
 
 namespace {
@@ -78,6 +86,33 @@ TEST_F(CStringTest, MoveOfLongTextTakesTheStorage) {
     const char* pStorage = source.GetString();
     CString moved(static_cast<CString&&>(source));
     EXPECT_EQ(moved.GetString(), pStorage);
+}
+
+// A string that takes a long text's storage takes its capacity with it: an
+// append past that capacity must ask for more storage (an armed allocation
+// failure shows the request) instead of writing past the block. The moved-to
+// string is built over bytes that would pass for a huge capacity.
+TEST_F(CStringTest, MovedLongTextKeepsItsCapacity) {
+    const std::string strMore(200, 'm');
+    for (bool bAssign : {false, true}) {
+        SCOPED_TRACE(bAssign ? "move assignment" : "move construction");
+        CString source(kLong.c_str());
+        alignas(CString) unsigned char aRaw[sizeof(CString)];
+        std::memset(aRaw, 0x7F, sizeof(aRaw));
+        CString* pMoved = bAssign ? new (aRaw) CString(kShort.c_str()) : nullptr;
+        if (bAssign) {
+            *pMoved = static_cast<CString&&>(source);
+        } else {
+            pMoved = new (aRaw) CString(static_cast<CString&&>(source));
+        }
+        OrvelFaultFailAllocation(1);
+        EXPECT_THROW(pMoved->Append(strMore.data(), static_cast<int>(strMore.size())), CMemoryException*);
+        OrvelFaultFailAllocation(0);
+        EXPECT_EQ(Bytes(*pMoved), kLong) << "a failed append leaves the text";
+        pMoved->Append(strMore.data(), static_cast<int>(strMore.size()));
+        EXPECT_EQ(Bytes(*pMoved), kLong + strMore);
+        pMoved->~CString();
+    }
 }
 
 TEST_F(CStringTest, SelfAssignmentAndSelfMove) {
@@ -302,6 +337,50 @@ TEST_F(CArrayTest, SetSizeShrinksAndClearKeepsStorage) {
     EXPECT_EQ(arr.GetData(), pData);
 }
 
+// Elements that count themselves: SetSize builds exactly the elements it adds,
+// also when the size reaches the capacity (4, 8, 16), where one more would lie
+// past the storage.
+struct Counted {
+    static int s_nLive;
+    static int s_nBuilt;
+    Counted() {
+        ++s_nLive;
+        ++s_nBuilt;
+    }
+    Counted(const Counted&) {
+        ++s_nLive;
+        ++s_nBuilt;
+    }
+    Counted(Counted&&) noexcept {
+        ++s_nLive;
+        ++s_nBuilt;
+    }
+    ~Counted() { --s_nLive; }
+};
+int Counted::s_nLive = 0;
+int Counted::s_nBuilt = 0;
+
+TEST_F(CArrayTest, SetSizeBuildsExactlyTheElementsAskedFor) {
+    {
+        CArray<Counted> arr;
+        for (int nSize : {1, 2, 3, 4, 5, 7, 8, 9, 16, 3, 16, 17, 0, 4}) {
+            SCOPED_TRACE(nSize);
+            const int nOldSize = arr.GetSize();
+            Counted::s_nBuilt = 0;
+            arr.SetSize(nSize);
+            EXPECT_EQ(arr.GetSize(), nSize);
+            EXPECT_EQ(Counted::s_nLive, nSize);
+            if (nSize > nOldSize && nSize <= 4) {
+                EXPECT_EQ(Counted::s_nBuilt, nSize - nOldSize) << "elements built";
+            }
+        }
+        arr.Add(Counted());
+        EXPECT_EQ(arr.GetSize(), 5);
+        EXPECT_EQ(Counted::s_nLive, 5);
+    }
+    EXPECT_EQ(Counted::s_nLive, 0);
+}
+
 TEST_F(CArrayTest, CStringElementsSurviveGrowthAndSelfAdd) {
     CArray<CString, CString&> arr;
     for (int i = 0; i < 100; ++i) {
@@ -426,11 +505,27 @@ TEST_F(ExceptionTest, FileExceptionCarriesTheCauseAndDeleteFreesIt) {
         int nOsError;
         CFileException::Cause eCause;
     };
+    // The system's error numbers: errno, or GetLastError on Windows.
     const Case cases[] = {
-        {ENOSPC, CFileException::diskFull},     {EFBIG, CFileException::fileTooLarge},
-        {EACCES, CFileException::accessDenied}, {EPERM, CFileException::accessDenied},
-        {EIO, CFileException::hardIO},          {EBADF, CFileException::badHandle},
+#if defined(_WIN32)
+        {ERROR_DISK_FULL, CFileException::diskFull},
+        {ERROR_HANDLE_DISK_FULL, CFileException::diskFull},
+        {ERROR_FILE_TOO_LARGE, CFileException::fileTooLarge},
+        {ERROR_ACCESS_DENIED, CFileException::accessDenied},
+        {ERROR_WRITE_PROTECT, CFileException::accessDenied},
+        {ERROR_CRC, CFileException::hardIO},
+        {ERROR_IO_DEVICE, CFileException::hardIO},
+        {ERROR_INVALID_HANDLE, CFileException::badHandle},
+        {ERROR_FILE_NOT_FOUND, CFileException::generic},
+#else
+        {ENOSPC, CFileException::diskFull},
+        {EFBIG, CFileException::fileTooLarge},
+        {EACCES, CFileException::accessDenied},
+        {EPERM, CFileException::accessDenied},
+        {EIO, CFileException::hardIO},
+        {EBADF, CFileException::badHandle},
         {ENOENT, CFileException::generic},
+#endif
     };
     CodePageScope codePage(65001);
     const long nBefore = OrvelFaultLiveBlocks();
@@ -448,6 +543,63 @@ TEST_F(ExceptionTest, FileExceptionCarriesTheCauseAndDeleteFreesIt) {
             e->Delete();
             EXPECT_EQ(OrvelFaultLiveBlocks(), nBefore);
         }
+    }
+}
+
+// The exceptions' own texts, exactly, in UTF-8 and in the Shift_JIS that the
+// system's iconv makes of them.
+TEST_F(ExceptionTest, ExceptionTextsInEveryMessageEncoding) {
+    const char* const kFileTexts[] = {
+        "ファイルの読み書き中にエラーが発生しました。",        // generic
+        "ディスクに空き領域がありません。",                    // diskFull
+        "ファイルサイズの上限を超えたため書き込めません。",    // fileTooLarge
+        "ファイルへのアクセスが拒否されました。",              // accessDenied
+        "ファイルの読み書き中に入出力エラーが発生しました。",  // hardIO
+        "ファイルが開かれていません。",                        // badHandle
+    };
+    static_assert(sizeof(kFileTexts) / sizeof(kFileTexts[0]) == CFileException::badHandle + 1, "every cause");
+    for (int nCodePage : {65001, 932}) {
+        CodePageScope codePage(nCodePage);
+        char sz[1024];
+        CMemoryException* pMemory = CatchMemoryException();
+        ASSERT_NE(pMemory, nullptr);
+        pMemory->GetErrorMessage(sz, sizeof(sz));
+        pMemory->Delete();
+        EXPECT_EQ(std::string(sz), MessageBytes("メモリが不足しています。"));
+        for (int nCause = CFileException::generic; nCause <= CFileException::badHandle; ++nCause) {
+            SCOPED_TRACE(testing::Message() << nCodePage << ": " << kFileTexts[nCause]);
+            CFileException e(static_cast<CFileException::Cause>(nCause), 0);
+            e.GetErrorMessage(sz, sizeof(sz));
+            EXPECT_EQ(std::string(sz), MessageBytes(kFileTexts[nCause]));
+        }
+    }
+}
+
+// Every row of the table that turns the library's own texts into Shift_JIS
+// agrees with the system's iconv, and the rows are in code point order (the
+// lookup searches them by halves).
+TEST(ShiftJisTableTest, EveryRowIsTheCodePage932FormOfItsCharacter) {
+    static const struct {
+        std::uint32_t nCodePoint;
+        std::uint16_t nSjis;
+    } kRows[] = {
+#include "OrvelSjisTable.inc"
+    };
+    std::uint32_t nPrevious = 0;
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << row.nCodePoint);
+        EXPECT_GT(row.nCodePoint, nPrevious);
+        nPrevious = row.nCodePoint;
+        std::string strUtf8;
+        if (row.nCodePoint < 0x800) {
+            strUtf8 += static_cast<char>(0xC0 | (row.nCodePoint >> 6));
+        } else {
+            strUtf8 += static_cast<char>(0xE0 | (row.nCodePoint >> 12));
+            strUtf8 += static_cast<char>(0x80 | ((row.nCodePoint >> 6) & 0x3F));
+        }
+        strUtf8 += static_cast<char>(0x80 | (row.nCodePoint & 0x3F));
+        const std::string strSjis{static_cast<char>(row.nSjis >> 8), static_cast<char>(row.nSjis & 0xFF)};
+        EXPECT_EQ(ToShiftJis(strUtf8), strSjis);
     }
 }
 
@@ -471,9 +623,7 @@ class CFileTest : public LeakCheckedTest {
 protected:
     void SetUp() override {
         LeakCheckedTest::SetUp();
-        std::string pattern = testing::TempDir() + "orvel_platform_XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern;
+        m_dir = MakeUniqueDir("orvel_platform_");
     }
     void TearDown() override {
         std::filesystem::remove_all(m_dir);
@@ -557,9 +707,8 @@ TEST_F(CFileTest, WriterDeniesEveryOtherOpenAndTruncatesNothingItDoesNotHold) {
     EXPECT_EQ(second.Open(path.c_str(), kWriteNew), 0) << "a second writer";
     EXPECT_EQ(second.Open(path.c_str(), kReadShared), 0) << "a reader while a writer holds the file";
     EXPECT_FALSE(second.IsOpen());
+    writer.Close();  // read back once released: a writer on Windows denies every reader
     EXPECT_EQ(Contents(path), "first") << "the refused writer emptied the file";
-    writer.Close();
-    EXPECT_EQ(Contents(path), "first");
 }
 
 TEST_F(CFileTest, ReadersShareAndDenyWritersWithoutLosingTheFile) {
@@ -579,14 +728,14 @@ TEST_F(CFileTest, ReadersShareAndDenyWritersWithoutLosingTheFile) {
 
 TEST_F(CFileTest, DevicesOpenAndDirectoriesDoNot) {
     CFile null;
-    ASSERT_EQ(null.Open("/dev/null", kWriteNew), 1);
+    ASSERT_EQ(null.Open(kNullDevice, kWriteNew), 1);
     std::string bytes(100000, 'x');
     null.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
     EXPECT_NO_THROW(null.Close());
 
     CFile dir;
-    EXPECT_EQ(dir.Open(m_dir.c_str(), kReadShared), 0);
-    EXPECT_EQ(dir.Open(m_dir.c_str(), kWriteNew), 0);
+    EXPECT_EQ(dir.Open(m_dir.string().c_str(), kReadShared), 0);
+    EXPECT_EQ(dir.Open(m_dir.string().c_str(), kWriteNew), 0);
     EXPECT_EQ(dir.Open(PathOf("missing").c_str(), kReadShared), 0);
     EXPECT_EQ(dir.Open(nullptr, kReadShared), 0);
     EXPECT_FALSE(dir.IsOpen());
@@ -595,14 +744,109 @@ TEST_F(CFileTest, DevicesOpenAndDirectoriesDoNot) {
 TEST_F(CFileTest, ReadingAClosedFileRaisesTheFileException) {
     CFile file;
     char sz[4];
-    try {
-        file.Read(sz, sizeof(sz));
-        ADD_FAILURE() << "no exception";
-    } catch (CFileException* e) {
-        EXPECT_EQ(e->m_eCause, CFileException::badHandle);
-        e->Delete();
+    for (unsigned nCount : {4u, 0u}) {
+        SCOPED_TRACE(nCount);
+        try {
+            file.Read(sz, nCount);
+            ADD_FAILURE() << "no exception";
+        } catch (CFileException* e) {
+            EXPECT_EQ(e->m_eCause, CFileException::badHandle);
+            e->Delete();
+        }
     }
     EXPECT_NO_THROW(file.Close()) << "closing a file that is not open does nothing";
+}
+
+TEST_F(CFileTest, AWriterWithoutShareExclusiveIsStillRefusedByAReader) {
+    const std::string path = PathOf("held.txt");
+    Put(path, "keep me");
+    CFile reader;
+    ASSERT_EQ(reader.Open(path.c_str(), kReadShared), 1);
+    CFile writer;
+    EXPECT_EQ(writer.Open(path.c_str(), CFile::modeWrite), 0);
+    EXPECT_EQ(writer.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 0);
+    EXPECT_EQ(Contents(path), "keep me");
+}
+
+TEST_F(CFileTest, AnExclusiveReaderReadsAndDeniesOtherReaders) {
+    static_assert((CFile::shareExclusive &
+                   (CFile::modeWrite | CFile::shareDenyWrite | CFile::modeCreate | CFile::typeBinary)) == 0,
+                  "shareExclusive is a bit of its own");
+    const std::string path = PathOf("exclusive.txt");
+    Put(path, "keep me");
+    CFile exclusive;
+    ASSERT_EQ(exclusive.Open(path.c_str(), CFile::modeRead | CFile::shareExclusive), 1);
+    CFile other;
+    EXPECT_EQ(other.Open(path.c_str(), kReadShared), 0);
+    char sz[8] = {};
+    EXPECT_EQ(exclusive.Read(sz, 7), 7u) << "opened for reading";
+    EXPECT_EQ(std::string(sz), "keep me");
+    exclusive.Close();
+    EXPECT_EQ(other.Open(path.c_str(), kReadShared), 1);
+}
+
+// File names are the host's 8-bit text. On Windows they are text of the
+// library's code page, converted to UTF-16 for the system: the name 表.txt in
+// Shift_JIS under 932 (its second byte is 0x5C, a backslash) or in UTF-8 under
+// 65001 is the file the system calls 表.txt, and a name that is not valid text
+// of the code page does not open. Elsewhere the name's bytes are the name.
+TEST_F(CFileTest, FileNamesAreTextOfTheCodePage) {
+    const std::filesystem::path wide = std::filesystem::u8path("\xE8\xA1\xA8.txt");  // 表.txt
+    const struct {
+        int nCodePage;
+        std::string strName;
+    } kCases[] = {{932, "\x95\x5C.txt"}, {65001, "\xE8\xA1\xA8.txt"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nCodePage);
+        CodePageScope codePage(c.nCodePage);
+        const std::string strPath = m_dir.string() + "/" + c.strName;
+        CFile file;
+        ASSERT_EQ(file.Open(strPath.c_str(), kWriteNew), 1);
+        file.Write("x", 1);
+        file.Close();
+#if defined(_WIN32)
+        const std::filesystem::path onDisk = m_dir / wide;
+#else
+        const std::filesystem::path onDisk = m_dir / c.strName;
+#endif
+        EXPECT_TRUE(std::filesystem::exists(onDisk));
+        ASSERT_EQ(file.Open(strPath.c_str(), kReadShared), 1);
+        char ch = 0;
+        EXPECT_EQ(file.Read(&ch, 1), 1u);
+        EXPECT_EQ(ch, 'x');
+        file.Close();
+        std::filesystem::remove(onDisk);
+    }
+    CodePageScope codePage(932);
+    const std::string strCut = m_dir.string() + "/\x81.txt";  // a lead byte without its second byte
+    CFile file;
+#if defined(_WIN32)
+    EXPECT_EQ(file.Open(strCut.c_str(), kWriteNew), 0);
+#else
+    EXPECT_EQ(file.Open(strCut.c_str(), kWriteNew), 1) << "the bytes are the name";
+#endif
+}
+
+// The system's close can fail (a delayed write error on a network file, say):
+// Close reports it with the file exception, and the file is closed all the same.
+TEST_F(CFileTest, AFailingCloseRaisesTheFileException) {
+    const std::string path = PathOf("closed.txt");
+    for (unsigned nFlags : {kWriteNew, kReadShared}) {
+        CFile file;
+        ASSERT_EQ(file.Open(path.c_str(), nFlags), 1);
+        OrvelFaultFailFileCall(1);
+        try {
+            file.Close();
+            ADD_FAILURE() << "no exception";
+        } catch (CFileException* e) {
+            EXPECT_EQ(e->m_eCause, CFileException::hardIO);
+            e->Delete();
+        }
+        OrvelFaultFailFileCall(0);
+        EXPECT_FALSE(file.IsOpen());
+    }
+    CFile again;
+    EXPECT_EQ(again.Open(path.c_str(), kWriteNew), 1) << "the failed close gave the lock back";
 }
 
 // ---------------------------------------------------------------- trim

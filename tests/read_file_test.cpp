@@ -16,6 +16,7 @@
 #include "OrvelDocument1.h"
 #include "OrvelFile.h"
 #include "OrvelMemory.h"
+#include "ParamNames.h"
 #include "ReadCases.h"
 #include "ReadOutcome.h"
 #include "ReportOf.h"
@@ -233,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, ChunkBoundaryTest,
                              std::vector<Crossing>{{"<t>v</t>", 5}, {"<c><d/></c>", 4}},
                              // Inside a comment's "-->"; inside a control tag's "?>"; inside a name.
                              std::vector<Crossing>{{"<!-- x -->", 8}, {"<?p q='1'?>", 10}},
-                             std::vector<Crossing>{{"<head attr='1'/>", 3}, {"<a\x82\x9F/>", 4}}));
+                             std::vector<Crossing>{{"<head attr='1'/>", 3}, {"<a\x82\x9F/>", 4}}),
+                         IndexedName("Pieces"));
 
 TEST_F(ReadFileTest, FileOfExactlyOneChunk) {
     CodePageScope codePage(ORVEL_CP_SHIFT_JIS);

@@ -4,12 +4,19 @@
 // taking heads and values where they stand in the input.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
+#include "ChunkedDocument.h"
 #include "CodePageScope.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
+#include "OrvelReadRoute.h"
 #include "ReadOutcome.h"
+#include "ReadRouteScope.h"
+#include "StepRelay.h"
 #include "TreeDump.h"
 
 namespace {
@@ -128,26 +135,21 @@ TEST_F(ReadStepsTest, ReplacedStepIsCalledForEveryTag) {
 }
 
 // Heads of every length up to past 64 bytes, good and bad, with the byte that
-// matters at every place: splitting in place reads short heads in blocks of
-// sixteen bytes where the input goes on far enough, the steps scan them, and
-// both must give the same tree and report.
-TEST_F(ReadStepsTest, HeadsOfEveryLengthSplitAlike) {
-    const char* const kShapes[] = {
-        "<t a='%' b=\"2\">v</t>",
-        "<t a='%'b='2'/>",
-        "<t a='%' b=2 />",
-        "<t % a = '1'  >x</t>",
-        "<t a='1' %>",
-        "<t a='%>",
-        "<t a=\"%'\" c='\"'/>",
-        "<%/>",
-    };
-    for (const char* pszShape : kShapes) {
-        for (int nPad = 0; nPad <= 70; ++nPad) {
+// matters at every place: the route in place finds and splits short heads in
+// blocks of sixteen bytes where the input goes on far enough, the steps scan
+// them, and both must give the same tree and report. %% in a shape is replaced
+// by 0 to 70 bytes of strPad pieces.
+void ExpectShapesSplitAlike(std::initializer_list<const char*> shapes, const std::string& strPad) {
+    for (const char* pszShape : shapes) {
+        for (std::size_t nPad = 0; nPad * strPad.size() <= 70; ++nPad) {
             // The input may end right after the head, or go on for 64 bytes.
             for (std::size_t nAfter : {0, 64}) {
                 std::string strMarkup(pszShape);
-                strMarkup.replace(strMarkup.find('%'), 1, std::string(static_cast<std::size_t>(nPad), 'x'));
+                std::string strFill;
+                for (std::size_t i = 0; i < nPad; ++i) {
+                    strFill += strPad;
+                }
+                strMarkup.replace(strMarkup.find('%'), 1, strFill);
                 strMarkup.append(nAfter, ' ');
                 SCOPED_TRACE(strMarkup);
                 const ReadOutcome inPlace = ReadStringOutcome(strMarkup);
@@ -159,6 +161,121 @@ TEST_F(ReadStepsTest, HeadsOfEveryLengthSplitAlike) {
             }
         }
     }
+}
+
+TEST_F(ReadStepsTest, HeadsOfEveryLengthSplitAlike) {
+    ExpectShapesSplitAlike(
+        {"<t a='%' b=\"2\">v</t>", "<t a='%'b='2'/>", "<t a='%' b=2 />", "<t % a = '1'  >x</t>",
+         "<t a='1' %>", "<t a='%>", "<t a=\"%'\" c='\"'/>", "<%/>"},
+        "x");
+}
+
+// The same with double-byte characters, whose second bytes may be any byte.
+TEST_F(ReadStepsTest, DoubleByteHeadsOfEveryLengthSplitAlike) {
+    CodePageScope shiftJis(ORVEL_CP_SHIFT_JIS);
+    const std::initializer_list<const char*> shapes = {
+        "<t\x82\x9F a='%' b=\"2\">v</t\x82\x9F>",  // a second byte in the lead-byte range
+        "<t a='%\x81'' b='1'/>",                   // a lead byte takes the quote
+        "<t\x81 a='%'/>",                          // ... the space that would end the name
+        "<t a='%'\x81>/>",                         // ... a ">"
+        "<t%\x81>a='1'/>",
+        "<%\x81/>",                                // ... the empty-element mark
+        "<t a\x81='%' b='\x82\xA0'>\x82\xA0</t>",  // ... an "="
+        "<\xB1% a='1'/>",                          // half-width katakana: one byte each
+    };
+    ExpectShapesSplitAlike(shapes, "x");
+    ExpectShapesSplitAlike(shapes, "\x82\xA0");
+    ExpectShapesSplitAlike(shapes, "\x81\x40");
+}
+
+// A document that replaces only a step that a read never passes by.
+class SpaceStep : public COrvelDocument1 {
+protected:
+    int IsSpace(const char* pChar) override { return COrvelDocument1::IsSpace(pChar); }
+};
+
+class ParseStep : public COrvelDocument1 {
+protected:
+    int DataParse(COrvelTagPosition parent) override { return COrvelDocument1::DataParse(parent); }
+};
+
+// The route depends on which steps the class replaces, the same with every compiler.
+TEST_F(ReadStepsTest, RouteFollowsTheReplacedSteps) {
+    ReadRouteScope chosen(ORVEL_READ_ROUTE_CHOSEN);  // also in the run that forces a route
+    COrvelDocument1 plain;
+    ChunkedDocument chunked(7);
+    SpaceStep space;
+    EXPECT_EQ(OrvelReadRouteOf(plain), ORVEL_READ_ROUTE_IN_PLACE);
+    EXPECT_EQ(OrvelReadRouteOf(chunked), ORVEL_READ_ROUTE_IN_PLACE);
+    EXPECT_EQ(OrvelReadRouteOf(space), ORVEL_READ_ROUTE_IN_PLACE);
+    TagNameStep tagName;
+    HeadCheckStep headCheck;
+    TermCheckStep termCheck;
+    ValueStep value;
+    EntitiesStep entities;
+    ParseStep parse;
+    StepRelay<ChunkedDocument> relay(7);
+    for (const COrvelDocument1* pDoc : std::initializer_list<const COrvelDocument1*>{
+             &tagName, &headCheck, &termCheck, &value, &entities, &parse, &relay}) {
+        EXPECT_EQ(OrvelReadRouteOf(*pDoc), ORVEL_READ_ROUTE_BY_STEPS) << typeid(*pDoc).name();
+    }
+    ReadRouteScope forced(ORVEL_READ_ROUTE_BY_STEPS);
+    EXPECT_EQ(OrvelReadRouteOf(plain), ORVEL_READ_ROUTE_BY_STEPS);
+}
+
+// The base GetTagValue hands over the text as it stands; trimming is the driver's.
+class RawValueStep : public COrvelDocument1 {
+public:
+    std::vector<std::string> values;
+
+protected:
+    int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) override {
+        const int nResult = COrvelDocument1::GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+        values.emplace_back(strValue.GetString(), static_cast<std::size_t>(strValue.GetLength()));
+        return nResult;
+    }
+};
+
+TEST_F(ReadStepsTest, BaseGetTagValueGivesTheRawText) {
+    RawValueStep doc;
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    ASSERT_EQ(doc.ReadString("<a>  v  </a><b> </b><c>\r\n x <d/> y\t</c>"), 1);
+    EXPECT_EQ(doc.values, (std::vector<std::string>{"  v  ", " ", "\r\n x  y\t"}));
+    EXPECT_EQ(DumpTree(doc), "E[a] : [v]\nE[b]\nE[c] : [x  y]\n  E[d]\n");
+}
+
+// Each DataParse hands GetTagName an empty attribute array, also after a head
+// that failed with attributes in it.
+class AttrArrayStep : public COrvelDocument1 {
+public:
+    std::vector<int> counts;  // the records in the array as each call begins
+
+protected:
+    int GetTagName(ORVEL_TAGMODE& eMode, CString& strName, CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr,
+                   int& bEmptyTag) override {
+        counts.push_back(arrAttr.GetSize());
+        if (!COrvelDocument1::GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
+            return 0;
+        }
+        if (strName == "a") {  // fills the array itself, for its own tag only
+            COrvelTagAttr& attr = arrAttr.AddNew();
+            attr.strName = "own";
+            attr.strValue = "1";
+        }
+        return 1;
+    }
+};
+
+TEST_F(ReadStepsTest, EveryTagStartsWithAnEmptyAttributeArray) {
+    AttrArrayStep doc;
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    EXPECT_EQ(doc.ReadString("<a x='1'/><b/><r><a y='2'><c/></a></r>"), 1);
+    EXPECT_EQ(doc.counts, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(DumpTree(doc), "E[a] [x]=[1] [own]=[1]\nE[b]\nE[r]\n  E[a] [y]=[2] [own]=[1]\n    E[c]\n");
+    doc.counts.clear();
+    EXPECT_EQ(doc.ReadString("<f x='1' y=2/>"), 0);  // x is in the array when the head fails
+    EXPECT_EQ(doc.ReadString("<g/>"), 1);
+    EXPECT_EQ(doc.counts, (std::vector<int>{0, 0}));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "DocumentFixture.h"
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
+#include "OrvelMemory.h"
 #include "ReadCases.h"
 #include "ReadOutcome.h"
 #include "ReportOf.h"
+#include "TempFile.h"
 #include "TreeDump.h"
 
 namespace {
@@ -130,6 +132,26 @@ TEST_F(ReadStringTest, LongValueIsGatheredWhole) {
     std::string strInput = "<r>" + strBefore + "<x/>" + strBetween + "<y>t</y>" + strAfter + "</r>";
     ASSERT_EQ(Doc().ReadString(strInput.c_str()), 1);
     EXPECT_EQ(DumpTree(Doc()), "E[r] : [" + strBefore + strBetween + strAfter + "]\n  E[x]\n  E[y] : [t]\n");
+}
+
+// A read gives back every block of its input records when it returns, not at
+// the next read. The document's scratch (made by a first read) and the report's
+// storage are in place before counting; a failed read stores nothing, so the
+// count comes back whole.
+TEST_F(ReadStringTest, InputRecordsAreGoneWhenTheReadReturns) {
+    TempDir dir;
+    for (const char* pszInput : {"x", "<a", "  \n\n<!-- c"}) {
+        SCOPED_TRACE(pszInput);
+        const std::string strPath = dir.Write("x.tag", pszInput);
+        EXPECT_EQ(Doc().ReadString(pszInput), 0);
+        EXPECT_EQ(Doc().Initialize(0, ORVEL_SPACEMODE_TRIM), 1);  // ends whatever the first read left
+        EXPECT_EQ(Doc().ReadFile(""), 0);                         // a report longer than the next
+        const long nBefore = OrvelFaultLiveBlocks();
+        EXPECT_EQ(Doc().ReadString(pszInput), 0);
+        EXPECT_EQ(OrvelFaultLiveBlocks(), nBefore) << "blocks left after ReadString";
+        EXPECT_EQ(Doc().ReadFile(strPath.c_str()), 0);
+        EXPECT_EQ(OrvelFaultLiveBlocks(), nBefore) << "blocks left after ReadFile";
+    }
 }
 
 TEST_F(ReadStringTest, UninitializedDocumentReadsNothing) {

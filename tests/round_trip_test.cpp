@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ParamNames.h"
 #include "write_helpers.h"
 #include "write_tree_generator.h"
 #include "write_tree_text.h"
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "<\x82\xa0\x95\x5c \x83\x5c='\x82\x9f'>\x94\x5c</\x82\xa0\x95\x5c>",
                       // a name ending in ぁ, whose second byte is a lead byte, before "/>", a space and ">"
                       "<a\x82\x9f/><a\x82\x9f x='1'/><a\x82\x9f>\x82\x9f</a\x82\x9f>",
-                      "<a>\x81\x40\xb1\x81\x40</a><!--\x82\x9f-->"));
+                      "<a>\x81\x40\xb1\x81\x40</a><!--\x82\x9f-->"),
+    IndexedName("Document"));
 
 TEST_F(RoundTripTest, LongValueAcrossTheFileBuffer) {
     DocumentPtr doc = NewDocument();

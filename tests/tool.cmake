@@ -2,10 +2,36 @@
 # cases in tool/tool_test.sh.
 if(TARGET orveltag_tool)
   find_program(ORVELTAG_BASH bash REQUIRED)
-  foreach(group check format in_place compact tree deep messages options progress progress_terminal)
+  foreach(group check format in_place in_place_refusals in_place_safety write_failures shell loss convert compact
+                tree deep declared messages reasons manual options progress progress_terminal)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}
               $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool)
     set_tests_properties(tool.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endforeach()
+  # man orveltag, from an install of the build into a fresh prefix.
+  set_tests_properties(tool.manual PROPERTIES
+    ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
+
+  # The tool's English texts against the library's table of reports.
+  add_executable(english_reports_test tool/english_reports_test.cpp ${PROJECT_SOURCE_DIR}/tools/EnglishReports.cpp)
+  target_include_directories(english_reports_test PRIVATE ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  target_link_libraries(english_reports_test PRIVATE orveltag_testing GTest::gtest GTest::gtest_main)
+  target_compile_options(english_reports_test PRIVATE ${ORVELTAG_WARNINGS})
+  gtest_discover_tests(english_reports_test)
+
+  # The tool's input scan against the library's parser.
+  add_executable(markup_scan_test tool/markup_scan_test.cpp ${PROJECT_SOURCE_DIR}/tools/MarkupScan.cpp
+                                  ${PROJECT_SOURCE_DIR}/tools/TagWalk.cpp)
+  target_include_directories(markup_scan_test PRIVATE ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  target_link_libraries(markup_scan_test PRIVATE orveltag_testing GTest::gtest GTest::gtest_main)
+  target_compile_options(markup_scan_test PRIVATE ${ORVELTAG_WARNINGS})
+  gtest_discover_tests(markup_scan_test)
 endif()
+
+# Setting up as a new user on a machine without GoogleTest.
+add_test(NAME tool.setup_without_gtest
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/setup_without_gtest -DCXX=${CMAKE_CXX_COMPILER}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/tool/new_user_setup.cmake)
+set_tests_properties(tool.setup_without_gtest PROPERTIES TIMEOUT 300)

@@ -270,26 +270,29 @@ TEST_F(StoreTest, TagModeKeepsAnyValue) {
 }
 
 TEST_F(StoreTest, RecordsOnBothSidesOfABlockBoundary) {
+    const int kBlock = COrvelTagData1::TAG_BLOCK_SIZE;
     Store store;
     const COrvelTagPosition root = store.Root();
-    for (int i = 0; i < COrvelTagData1::TAG_BLOCK_SIZE + 1; ++i) {
+    for (int i = 0; i < kBlock + 1; ++i) {
         store->AddTag(root, ("t" + std::to_string(i)).c_str(), nullptr, ORVEL_TAGMODE_NORMAL);
     }
-    // Child i is record i + 1: records 9999 and 10000 are children 9998 and 9999.
-    const COrvelTagPosition last = store->GetTagPosition(root, 9998);
-    const COrvelTagPosition next = store->GetTagPosition(root, 9999);
-    ASSERT_EQ(last.m_nIndex, 9999);
-    ASSERT_EQ(next.m_nIndex, 10000);
-    EXPECT_EQ(store.NameOf(last), "t9998");
-    EXPECT_EQ(store.NameOf(next), "t9999");
-    EXPECT_EQ(store->GetTagPosition(root, "t9999", 0).m_nIndex, 10000);
+    // Child i is record i + 1: the last record of the first block and the first
+    // of the second are children kBlock - 2 and kBlock - 1.
+    const COrvelTagPosition last = store->GetTagPosition(root, kBlock - 2);
+    const COrvelTagPosition next = store->GetTagPosition(root, kBlock - 1);
+    ASSERT_EQ(last.m_nIndex, kBlock - 1);
+    ASSERT_EQ(next.m_nIndex, kBlock);
+    EXPECT_EQ(store.NameOf(last), "t" + std::to_string(kBlock - 2));
+    EXPECT_EQ(store.NameOf(next), "t" + std::to_string(kBlock - 1));
+    EXPECT_EQ(store->GetTagPosition(root, ("t" + std::to_string(kBlock - 1)).c_str(), 0).m_nIndex, kBlock);
 
-    const COrvelTagPosition below = store->AddTag(next, "g", "under 10000", ORVEL_TAGMODE_NORMAL);
-    store->AddTag(last, "g", "under 9999", ORVEL_TAGMODE_NORMAL);
-    EXPECT_EQ(below.m_nIndex, 10002);
-    EXPECT_EQ(store.ValueOf(store->GetTagPosition(next, "g", 0)), "under 10000");
-    EXPECT_EQ(store.ValueOf(store->GetTagPosition(last, 0)), "under 9999");
-    EXPECT_EQ(store->GetTagCount(root, nullptr), 10001);
+    const COrvelTagPosition below =
+        store->AddTag(next, "g", "under the second block's first", ORVEL_TAGMODE_NORMAL);
+    store->AddTag(last, "g", "under the first block's last", ORVEL_TAGMODE_NORMAL);
+    EXPECT_EQ(below.m_nIndex, kBlock + 2);
+    EXPECT_EQ(store.ValueOf(store->GetTagPosition(next, "g", 0)), "under the second block's first");
+    EXPECT_EQ(store.ValueOf(store->GetTagPosition(last, 0)), "under the first block's last");
+    EXPECT_EQ(store->GetTagCount(root, nullptr), kBlock + 1);
 }
 
 TEST_F(StoreTest, LongTextsAndThePoolBlockBoundary) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ParamNames.h"
+#include "SystemDevices.h"
 #include "write_file_limits.h"
 #include "write_helpers.h"
 #include "write_probe_document.h"
@@ -280,12 +282,18 @@ std::vector<std::string> BuildThreeLines(COrvelTag1& root, std::size_t nBytes) {
 class WriteErrorTest : public WriteFileTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(WriteErrorTest, FullDeviceReportsTheFileError) {
+    if (kFullDevice == nullptr) {
+        GTEST_SKIP() << kNoFullDevice;
+    }
     BuildThreeLines(*m_root, GetParam());
-    EXPECT_EQ(0, m_doc->WriteFile("/dev/full", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+    EXPECT_EQ(0, m_doc->WriteFile(kFullDevice, ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
     EXPECT_TRUE(LastReportIs(*m_doc, FileExceptionText(CFileException::diskFull, ENOSPC), ""));
 }
 
 TEST_P(WriteErrorTest, SizeLimitOnTheThirdLineKeepsTheFirstTwo) {
+    if (!kHaveFileSizeLimit) {
+        GTEST_SKIP() << kNoFileSizeLimit;
+    }
     const std::vector<std::string> lines = BuildThreeLines(*m_root, GetParam());
     const std::string strFirstTwo = lines[0] + lines[1];
     for (std::size_t nIntoThird : {std::size_t{0}, GetParam() / 2}) {
@@ -323,7 +331,8 @@ TEST_P(WriteErrorTest, FailedWriteRequestKeepsTheLinesBefore) {
     EXPECT_EQ(lines[0] + lines[1], ReadBytes(m_strPath));
 }
 
-INSTANTIATE_TEST_SUITE_P(LineSizes, WriteErrorTest, ::testing::Values(20, 40000, 100000));
+INSTANTIATE_TEST_SUITE_P(LineSizes, WriteErrorTest, ::testing::Values(20, 40000, 100000),
+                         NumberedName("Line"));
 
 TEST_F(WriteFileTest, WriteKeepsNoStorage) {
     BuildThreeLines(*m_root, 100000);
@@ -353,7 +362,9 @@ TEST_F(WriteFileTest, MemoryFailureKeepsTheLinesWritten) {
     EXPECT_EQ(0, writer.WriteFile("", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));  // a report holds its text
     const long nLiveBlocks = OrvelFaultLiveBlocks();
     int nReported = 0;
-    for (long nFail = 1;; ++nFail) {
+    // Up to the first wrong step: a write that fails for another reason (a
+    // full disk) would otherwise never succeed and the loop never end.
+    for (long nFail = 1; !HasFailure(); ++nFail) {
         SCOPED_TRACE(nFail);
         WriteBytes(m_strPath, "old");
         writer.nLinesWritten = 0;

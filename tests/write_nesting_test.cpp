@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "SystemDevices.h"
 #include "write_file_limits.h"
 #include "write_helpers.h"
 #include "write_probe_document.h"
@@ -92,8 +93,8 @@ TEST(WriteNestingTest, StringFormOfAMillionLevelsBuiltThroughHandles) {
 }
 
 TEST(WriteNestingTest, FileFormOfTwentyThousandLevelsLineByLine) {
-    const int nLevels = 20000;
-    RunOnOrdinaryStack([nLevels] {
+    RunOnOrdinaryStack([] {
+        const int nLevels = 20000;
         ProbeDocument doc;
         ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
         ASSERT_EQ(1, doc.ReadString(NestedMarkup(nLevels).c_str()));
@@ -105,7 +106,7 @@ TEST(WriteNestingTest, FileFormOfTwentyThousandLevelsLineByLine) {
             }
             return true;
         };
-        EXPECT_EQ(1, doc.WriteFile("/dev/null", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+        EXPECT_EQ(1, doc.WriteFile(kNullDevice, ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
         EXPECT_EQ(2 * nLevels - 1, doc.nLinesWritten);
         EXPECT_EQ(0, nWrong) << "first wrong line " << nFirstWrong;
     });
@@ -129,7 +130,7 @@ TEST_F(DeepFileTest, LineRefusedDeepDownEndsTheWrite) {
             return nLine < nRefused;
         };
         doc.bWriteThrough = false;
-        EXPECT_EQ(0, doc.WriteFile("/dev/null", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+        EXPECT_EQ(0, doc.WriteFile(kNullDevice, ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
         EXPECT_EQ(nRefused + 1, doc.nLinesSeen);
         EXPECT_EQ(0, nWrong);
         // The next write starts at the top level again.
@@ -138,26 +139,39 @@ TEST_F(DeepFileTest, LineRefusedDeepDownEndsTheWrite) {
             nWrong += IsNestedLine(kLevels, nLine, pszLine) ? 0 : 1;
             return nLine < 2;
         };
-        EXPECT_EQ(0, doc.WriteFile("/dev/null", ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
+        EXPECT_EQ(0, doc.WriteFile(kNullDevice, ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF));
         EXPECT_EQ(3, doc.nLinesSeen);
         EXPECT_EQ(0, nWrong);
     });
 }
 
+// The whole file form of kLevels levels would be some 160 GB: the system's
+// size limit cuts it at 4 MB, and the test refuses every line past 8 MB itself,
+// should that limit not hold.
 TEST_F(DeepFileTest, SizeLimitDeepDownKeepsTheStartLines) {
+    if (!kHaveFileSizeLimit) {
+        GTEST_SKIP() << kNoFileSizeLimit;
+    }
     const std::string strPath = m_dir.Path("deep.xml");
     RunOnOrdinaryStack([&strPath] {
         CodePageScope codePage(65001);
-        DocumentPtr doc = NewDocument();
-        ASSERT_EQ(1, doc->ReadString(NestedMarkup(kLevels).c_str()));
+        ProbeDocument doc;
+        ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+        ASSERT_EQ(1, doc.ReadString(NestedMarkup(kLevels).c_str()));
         const std::size_t nLimit = 4u << 20;
+        std::size_t nOffered = 0;
+        doc.onLine = [&](int, const char* pszLine) {
+            nOffered += std::strlen(pszLine);
+            return nOffered <= 2 * nLimit;
+        };
         int nResult;
         {
             FileSizeLimit limit(nLimit);
-            nResult = doc->WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF);
+            nResult = doc.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_CRLF);
         }
         EXPECT_EQ(0, nResult);
-        EXPECT_TRUE(LastReportIs(*doc, FileExceptionText(CFileException::fileTooLarge, EFBIG), ""));
+        EXPECT_LE(nOffered, 2 * nLimit) << "the system's size limit did not hold";
+        EXPECT_TRUE(LastReportIs(doc, FileExceptionText(CFileException::fileTooLarge, EFBIG), ""));
         const std::string strFile = ReadBytes(strPath);
         EXPECT_EQ(nLimit, strFile.size());
         // Every complete line in the file is a start line at its depth.

@@ -5,6 +5,7 @@
 #include "TagWalk.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
+#include "WriteLoss.h"
 
 namespace {
 // Every tag of the tree, at every depth.
@@ -17,20 +18,26 @@ long long CountTags(COrvelTag1& root) {
     return nCount;
 }
 
-int CheckFile(const CToolContext& context, const char* pszFile) {
+int CheckFile(const CToolContext& toolContext, const char* pszFile) {
+    const CInputFile file = InputFile(pszFile);
+    const CFileScope scope(toolContext, file);
+    const CToolContext& context = scope.Context();
     int nStatus = 0;
-    CToolDocumentPtr doc = ReadInputDocument(context, pszFile, nStatus);
+    CToolDocumentPtr doc = ReadInputDocument(context, file, nStatus);
     if (!doc) {
         return nStatus;
     }
     COrvelTag1* pRoot = nullptr;
     if (!doc->GetRootTag(&pRoot) || pRoot == nullptr) {
-        return ReportDocumentFailure(context, *doc, pszFile);
+        return ReportDocumentFailure(context, *doc, file.strLabel.c_str());
     }
     CTagPtr root(pRoot);
     const long long nCount = CountTags(*root);
+    if (ReportWriteLoss(context, *doc, file, context.options.bStrict) > 0 && context.options.bStrict) {
+        return 1;
+    }
     if (!context.options.bQuiet) {
-        std::printf("%s: ok, %lld %s\n", pszFile, nCount, nCount == 1 ? "tag" : "tags");
+        std::printf("%s: ok, %lld %s\n", file.strLabel.c_str(), nCount, nCount == 1 ? "tag" : "tags");
     }
     return 0;
 }

@@ -1,9 +1,6 @@
 // compact FILE [-o OUT]: the string form, the whole document on one line.
 // OUT receives exactly the markup; standard output gets a final line feed, as
 // a line of text on a terminal or in a pipe should have.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,58 +8,65 @@
 #include "OutputFiles.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
+#include "WriteLoss.h"
 
 namespace {
-int WriteToFile(const CToolContext& context, const CString& strMarkup, const char* pszOut) {
-    const int fd = open(pszOut, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ReportSystemFailure(context, pszOut, "cannot open for writing");
-        return 2;
-    }
+const char kStdoutLabel[] = "standard output";
+
+// Writes the markup and, for standard output, a line feed after it.
+int WriteMarkup(const CToolContext& context, const CString& strMarkup, int fd, bool bLineFeed,
+                const char* pszLabel) {
     const long long nLength = strMarkup.GetLength();
     bool bOk;
     {
         CProgressBar progress(CProgressBar::Wanted(context.options.bQuiet, nLength), "writing", nLength,
                               false);
-        bOk = WriteAll(fd, strMarkup.GetString(), static_cast<std::size_t>(nLength), &progress);
+        bOk = WriteAll(fd, strMarkup.GetString(), static_cast<std::size_t>(nLength), &progress) &&
+              (!bLineFeed || WriteAll(fd, "\n", 1, nullptr));
     }
-    if (!bOk) {
-        const int nError = errno;
-        close(fd);
-        errno = nError;
-    } else {
-        bOk = close(fd) == 0;
-    }
-    if (!bOk) {
-        ReportSystemFailure(context, pszOut, "write failed");
-        return 2;
-    }
-    return 0;
+    return bOk ? 0 : ReportWriteFailure(context, pszLabel, errno);
 }
 
 int WriteToStdout(const CToolContext& context, const CString& strMarkup) {
-    std::fflush(stdout);
-    if (!WriteAll(STDOUT_FILENO, strMarkup.GetString(), static_cast<std::size_t>(strMarkup.GetLength()),
-                  nullptr) ||
-        !WriteAll(STDOUT_FILENO, "\n", 1, nullptr)) {
-        ReportSystemFailure(context, "standard output", "write failed");
+    if (std::fflush(stdout) != 0) {
+        return ReportWriteFailure(context, kStdoutLabel, errno);
+    }
+    return WriteMarkup(context, strMarkup, kStandardOutput, true, kStdoutLabel);
+}
+
+// -o OUT: exactly the markup; "-" or another name of standard output writes
+// there, at its own offset.
+int WriteToFile(const CToolContext& context, const CString& strMarkup, const char* pszOut) {
+    if (std::strcmp(pszOut, "-") == 0 || IsStandardOutput(pszOut)) {
+        return WriteToStdout(context, strMarkup);
+    }
+    const int fd = OpenOutputFile(pszOut);
+    if (fd < 0) {
+        ReportSystemFailure(context, pszOut, "cannot open for writing");
         return 2;
     }
-    return 0;
+    int nStatus = WriteMarkup(context, strMarkup, fd, false, pszOut);
+    if (!CloseOutputFile(fd) && nStatus == 0) {
+        nStatus = ReportWriteFailure(context, pszOut, errno);
+    }
+    return nStatus;
 }
 }  // namespace
 
-int RunCompact(const CToolContext& context) {
-    const CToolOptions& options = context.options;
-    const char* pszFile = options.arrFiles[0].c_str();
+int RunCompact(const CToolContext& toolContext) {
+    const CToolOptions& options = toolContext.options;
+    const CInputFile file = InputFile(options.arrFiles[0].c_str());
+    const CFileScope scope(toolContext, file);
+    const CToolContext& context = scope.Context();
     int nStatus = 0;
-    CToolDocumentPtr doc = ReadInputDocument(context, pszFile, nStatus);
+    CToolDocumentPtr doc = ReadInputDocument(context, file, nStatus);
     if (!doc) {
         return nStatus;
     }
+    ReportWriteLoss(context, *doc, file, false);
     CString strMarkup;
     if (!doc->WriteString(strMarkup)) {
-        return ReportDocumentFailure(context, *doc, pszFile);
+        return ReportDocumentFailure(context, *doc, file.strLabel.c_str());
     }
     return options.bHasOutput ? WriteToFile(context, strMarkup, options.strOutput.c_str())
                               : WriteToStdout(context, strMarkup);

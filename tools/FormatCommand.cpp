@@ -1,109 +1,115 @@
 // format FILE [-o OUT | --in-place] [--eol ...]: the file form, four spaces a
-// level, written by the document's WriteFile.
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// level, made by the document's WriteFile. Its lines go to a descriptor the
+// tool holds (CToolOutput), so that a failed write is told in the system's
+// words, standard output is never opened again by name, and the replacement
+// file of --in-place is reached through its descriptor only.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "OutputFiles.h"
+#include "ReplacementFile.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
+#include "WriteLoss.h"
 
 namespace {
 const char kStdoutLabel[] = "standard output";
 
-// Writes the document to pszTarget; on failure reports it under pszLabel. The
-// input's size stands in for the output's, which is known only at the end.
-int WriteFormatted(const CToolContext& context, CToolDocument& doc, const char* pszTarget,
-                   const char* pszLabel, bool bBarAllowed) {
-    const long long nEstimate = doc.BytesRead();
-    const bool bShow = bBarAllowed && CProgressBar::Wanted(context.options.bQuiet, nEstimate);
+ORVEL_CHARCODE CharCode(const CToolContext& context) {
+    return context.nCodePage == 65001 ? ORVEL_CHARCODE_UTF8 : ORVEL_CHARCODE_SJIS;
+}
+
+// Writes the document through WriteFile with its lines going to output (the
+// library's own file is the null device); on failure reports it under
+// pszLabel. A large input gets a bar of the bytes written, with the share of
+// the lines written where the tree's line count is known: the output's size
+// is known only at the end.
+int WriteFormatted(const CToolContext& context, CToolDocument& doc, CToolOutput& output, const char* pszLabel,
+                   bool bBarAllowed) {
+    const bool bShow = bBarAllowed && CProgressBar::Wanted(context.options.bQuiet, doc.BytesRead());
     int bWritten;
     {
-        CProgressBar progress(bShow, "writing", nEstimate, true);
+        CProgressBar progress(bShow, "writing", CProgressBar::kUnknownTotal, false);
+        progress.CountLines(doc.LineCount());
         doc.SetProgress(&progress);
-        const ORVEL_CHARCODE eCharCode =
-            context.options.nCodePage == 65001 ? ORVEL_CHARCODE_UTF8 : ORVEL_CHARCODE_SJIS;
-        bWritten = doc.WriteFile(pszTarget, eCharCode, context.options.eEndOfLine);
+        doc.SetOutput(&output);
+        bWritten =
+            doc.WriteFile(NullDevicePath(), CharCode(context), context.options.eEndOfLine) && output.Flush();
+        doc.SetOutput(nullptr);
         doc.SetProgress(nullptr);
     }
-    return bWritten ? 0 : ReportDocumentFailure(context, doc, pszLabel);
+    if (bWritten) {
+        return 0;
+    }
+    return output.Error() != 0 ? ReportWriteFailure(context, pszLabel, output.Error())
+                               : ReportDocumentFailure(context, doc, pszLabel);
 }
 
+// Standard output, at its own offset: appended to a file the shell opened
+// with >>, after what the tool printed before; never opened again by name.
 int FormatToStdout(const CToolContext& context, CToolDocument& doc) {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) {
+        return ReportWriteFailure(context, kStdoutLabel, errno);
+    }
+    CToolOutput output(kStandardOutput);
     // On a terminal the markup itself shows the progress.
-    const bool bBarAllowed = isatty(STDOUT_FILENO) != 1;
-    if (StdoutReopensByName()) {
-        return WriteFormatted(context, doc, "/dev/stdout", kStdoutLabel, bBarAllowed);
-    }
-    // A regular file (or a socket): written through a temporary file, then
-    // appended at standard output's own offset.
-    const char* pszTempFolder = getenv("TMPDIR");
-    CTempFile temp;
-    if (!temp.Create(pszTempFolder != nullptr && *pszTempFolder != 0 ? pszTempFolder : "/tmp", "orveltag")) {
-        ReportSystemFailure(context, kStdoutLabel, "cannot create a temporary file");
-        return 2;
-    }
-    const int nStatus = WriteFormatted(context, doc, temp.Path().c_str(), kStdoutLabel, bBarAllowed);
-    if (nStatus != 0) {
-        return nStatus;
-    }
-    if (!CopyFileTo(temp.Path().c_str(), STDOUT_FILENO)) {
-        ReportSystemFailure(context, kStdoutLabel, "write failed");
-        return 2;
-    }
-    return 0;
+    return WriteFormatted(context, doc, output, kStdoutLabel, !IsTerminal(kStandardOutput));
 }
 
-// Gives the new file the old one's owner and group where the system allows
-// it (as root: both; otherwise the group, if the user is in it). Where it does
-// not, the file becomes the user's, as any rewrite by the user would make it.
-// True when the owner and the group were kept.
-bool KeepOwner(const char* pszPath, const struct stat& st) {
-    return chown(pszPath, st.st_uid, st.st_gid) == 0 ||
-           (chown(pszPath, static_cast<uid_t>(-1), st.st_gid) == 0 && st.st_uid == geteuid());
+// -o OUT: opened, locked and emptied by the tool as WriteFile would.
+int FormatToFile(const CToolContext& context, CToolDocument& doc, const char* pszOut) {
+    if (std::strcmp(pszOut, "-") == 0 || IsStandardOutput(pszOut)) {
+        return FormatToStdout(context, doc);
+    }
+    const int fd = OpenOutputFile(pszOut);
+    if (fd < 0) {
+        // The library tries the name itself, so that the failure is told in
+        // its words (ECT030), with the system's reason after them.
+        const std::string strReason =
+            errno == EWOULDBLOCK ? "locked by another program" : std::strerror(errno);
+        if (doc.WriteFile(pszOut, CharCode(context), context.options.eEndOfLine)) {
+            return 0;
+        }
+        CVornErrorInfo info;
+        doc.GetVornErrorInfo(info);
+        return ReportDocumentFailure(context, doc, pszOut,
+                                     info.strCode == "ECT030" ? strReason : std::string());
+    }
+    CToolOutput output(fd);
+    int nStatus = WriteFormatted(context, doc, output, pszOut, true);
+    if (!CloseOutputFile(fd) && nStatus == 0) {
+        nStatus = ReportWriteFailure(context, pszOut, errno);
+    }
+    return nStatus;
 }
 
-// Writes beside the file and renames over it only after a complete write.
-// Reports the cause of a failure.
-int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const char* pszFile) {
-    char szReal[PATH_MAX];
-    const std::string strTarget =
-        realpath(pszFile, szReal) != nullptr ? szReal : pszFile;  // through symlinks
-    struct stat st;
-    if (stat(strTarget.c_str(), &st) != 0) {
-        ReportSystemFailure(context, pszFile, "cannot look at the file");
-        return 2;
-    }
-    CTempFile temp;
-    if (!temp.Create(FolderOf(strTarget), "." + NameOf(strTarget))) {
+// Writes a new file beside the target and renames it over the target only
+// after a complete write. Reports the cause of a failure.
+int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
+                     const char* pszFile) {
+    CReplacementFile replacement;
+    if (!replacement.Create(target.Path())) {
         ReportSystemFailure(context, pszFile, "cannot create a temporary file beside it");
         return 2;
     }
-    const int nStatus = WriteFormatted(context, doc, temp.Path().c_str(), pszFile, true);
+    CToolOutput output(replacement.Descriptor());
+    const int nStatus = WriteFormatted(context, doc, output, pszFile, true);
     if (nStatus != 0) {
         return nStatus;
     }
-    if (chmod(temp.Path().c_str(), st.st_mode & 07777) != 0) {
-        ReportSystemFailure(context, pszFile, "cannot give the new file the old one's mode");
-        return 2;
-    }
-    KeepOwner(temp.Path().c_str(), st);
-    if (!temp.RenameTo(strTarget)) {
-        ReportSystemFailure(context, pszFile, "cannot rename the new file over it");
+    if (const char* pszFailed = replacement.Replace(target.Path(), target.Status())) {
+        ReportSystemFailure(context, pszFile, pszFailed);
         return 2;
     }
     return 0;
 }
 
 // --in-place: a failure leaves the original as it was, and says so.
-int FormatInPlace(const CToolContext& context, CToolDocument& doc, const char* pszFile) {
-    const int nStatus = ReplaceFormatted(context, doc, pszFile);
+int FormatInPlace(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
+                  const char* pszFile) {
+    const int nStatus = ReplaceFormatted(context, doc, target, pszFile);
     if (nStatus != 0) {
         ReportToolFailure(context, pszFile, "left unchanged");
     }
@@ -111,19 +117,64 @@ int FormatInPlace(const CToolContext& context, CToolDocument& doc, const char* p
 }
 }  // namespace
 
-int RunFormat(const CToolContext& context) {
+bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceTarget& target,
+                     CInputFile& file, int& nStatus) {
+    if (!context.options.bInPlace) {
+        file = InputFile(pszFile);
+        return true;
+    }
+    const CInPlaceTarget::EOpen eOpen = target.Open(pszFile);
+    const int nOpenError = errno;
+    switch (eOpen) {
+        case CInPlaceTarget::kOpened:
+            file = CInputFile{target.ReadPath(), pszFile};
+            return true;
+        case CInPlaceTarget::kNotRegular:
+            ReportToolFailure(context, pszFile,
+                              std::string("not a regular file (") + target.Kind() + "), left unchanged");
+            nStatus = 2;
+            return false;
+        case CInPlaceTarget::kFailed:
+            break;
+    }
+    // Read by name, so that the library tells the failure; should the file
+    // open now, it is still not replaced.
+    if (ReadInputDocument(context, InputFile(pszFile), nStatus)) {
+        errno = nOpenError;
+        ReportSystemFailure(context, pszFile, "cannot look at the file");
+        nStatus = 2;
+    }
+    return false;
+}
+
+int WriteFormattedDocument(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
+                           const char* pszFile) {
     const CToolOptions& options = context.options;
-    const char* pszFile = options.arrFiles[0].c_str();
+    if (options.bInPlace) {
+        return FormatInPlace(context, doc, target, pszFile);
+    }
+    if (options.bHasOutput) {
+        return FormatToFile(context, doc, options.strOutput.c_str());
+    }
+    return FormatToStdout(context, doc);
+}
+
+int RunFormat(const CToolContext& toolContext) {
+    const char* pszFile = toolContext.options.arrFiles[0].c_str();
+    CInPlaceTarget target;
+    CInputFile file;
     int nStatus = 0;
-    CToolDocumentPtr doc = ReadInputDocument(context, pszFile, nStatus);
+    if (!OpenFormatInput(toolContext, pszFile, target, file, nStatus)) {
+        return nStatus;
+    }
+    const CFileScope scope(toolContext, file);
+    const CToolContext& context = scope.Context();
+    CToolDocumentPtr doc = ReadInputDocument(context, file, nStatus);
     if (!doc) {
         return nStatus;
     }
-    if (options.bInPlace) {
-        return FormatInPlace(context, *doc, pszFile);
+    if (RefusesInPlace(context, pszFile, ReportWriteLoss(context, *doc, file, false))) {
+        return 1;
     }
-    if (options.bHasOutput) {
-        return WriteFormatted(context, *doc, options.strOutput.c_str(), options.strOutput.c_str(), true);
-    }
-    return FormatToStdout(context, *doc);
+    return WriteFormattedDocument(context, *doc, target, pszFile);
 }

@@ -1,89 +1,29 @@
 #include "OutputFiles.h"
 
 #include <fcntl.h>
-#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <vector>
 
 namespace {
-// The temporary file to remove when a signal ends the tool. The handler
-// reads it only while g_bTempFileSet is set.
-char g_szTempFile[PATH_MAX + 1];
-volatile std::sig_atomic_t g_bTempFileSet = 0;
-
-extern "C" void RemoveTempFileAndDie(int nSignal) {
-    if (g_bTempFileSet) {
-        unlink(g_szTempFile);
-    }
-    std::signal(nSignal, SIG_DFL);
-    std::raise(nSignal);
-}
-
 const std::size_t kWriteChunk = 1024 * 1024;
 }  // namespace
 
-void InstallTempFileCleanup() {
-    for (int nSignal : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(nSignal, RemoveTempFileAndDie);
+void ReserveStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            // Open the other way round, so that every use fails. The lowest
+            // free number is fd itself, since the ones below it are taken.
+            (void)open(NullDevicePath(), (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        }
     }
 }
 
-CTempFile::~CTempFile() {
-    if (!m_strPath.empty()) {
-        unlink(m_strPath.c_str());
-        Forget();
-    }
-}
-
-bool CTempFile::Create(const std::string& strFolder, const std::string& strPrefix) {
-    std::string strTemplate = strFolder + "/" + strPrefix + ".XXXXXX";
-    if (strTemplate.size() > PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::vector<char> szPath(strTemplate.begin(), strTemplate.end());
-    szPath.push_back(0);
-    g_bTempFileSet = 0;
-    const int fd = mkstemp(szPath.data());
-    if (fd < 0) {
-        return false;
-    }
-    close(fd);
-    m_strPath = szPath.data();
-    std::memcpy(g_szTempFile, szPath.data(), szPath.size());
-    g_bTempFileSet = 1;
-    return true;
-}
-
-bool CTempFile::RenameTo(const std::string& strTarget) {
-    if (rename(m_strPath.c_str(), strTarget.c_str()) != 0) {
-        return false;
-    }
-    Forget();
-    return true;
-}
-
-void CTempFile::Forget() {
-    g_bTempFileSet = 0;
-    m_strPath.clear();
-}
-
-std::string FolderOf(const std::string& strPath) {
-    const std::size_t nSlash = strPath.rfind('/');
-    if (nSlash == std::string::npos) {
-        return ".";
-    }
-    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
-}
-
-std::string NameOf(const std::string& strPath) {
-    const std::size_t nSlash = strPath.rfind('/');
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+bool IsTerminal(int fd) {
+    return isatty(fd) == 1;
 }
 
 bool WriteAll(int fd, const char* pData, std::size_t nLength, CProgressBar* pProgress) {
@@ -105,34 +45,70 @@ bool WriteAll(int fd, const char* pData, std::size_t nLength, CProgressBar* pPro
     return true;
 }
 
-bool CopyFileTo(const char* pszPath, int fd) {
-    const int fdIn = open(pszPath, O_RDONLY | O_CLOEXEC);
-    if (fdIn < 0) {
+bool CToolOutput::Write(const char* pData, std::size_t nLength) {
+    if (m_nError != 0) {
         return false;
     }
-    std::vector<char> buffer(kWriteChunk);
-    bool bOk = true;
-    for (;;) {
-        const ssize_t nRead = read(fdIn, buffer.data(), buffer.size());
-        if (nRead < 0 && errno == EINTR) {
-            continue;
-        }
-        if (nRead <= 0) {
-            bOk = nRead == 0;
-            break;
-        }
-        if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(nRead), nullptr)) {
-            bOk = false;
-            break;
-        }
+    if (m_nBuffered + nLength > kBufferSize && !Flush()) {
+        return false;
     }
-    const int nError = errno;
-    close(fdIn);
-    errno = nError;
+    if (nLength >= kBufferSize) {
+        if (!WriteAll(m_fd, pData, nLength, nullptr)) {
+            m_nError = errno;
+            return false;
+        }
+        return true;
+    }
+    std::memcpy(m_aBuffer + m_nBuffered, pData, nLength);
+    m_nBuffered += nLength;
+    return true;
+}
+
+bool CToolOutput::Flush() {
+    if (m_nError != 0) {
+        return false;
+    }
+    const bool bOk = WriteAll(m_fd, m_aBuffer, m_nBuffered, nullptr);
+    m_nBuffered = 0;
+    if (!bOk) {
+        m_nError = errno;
+    }
     return bOk;
 }
 
-bool StdoutReopensByName() {
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+const char* NullDevicePath() {
+    return "/dev/null";
+}
+
+bool IsStandardOutput(const char* pszPath) {
+    struct stat stPath;
+    struct stat stOut;
+    return stat(pszPath, &stPath) == 0 && fstat(kStandardOutput, &stOut) == 0 &&
+           stPath.st_dev == stOut.st_dev && stPath.st_ino == stOut.st_ino;
+}
+
+int OpenOutputFile(const char* pszPath) {
+    int fd;
+    do {
+        fd = open(pszPath, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
     struct stat st;
-    return fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        return fd;
+    }
+    if (S_ISREG(st.st_mode) && (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0)) {
+        const int nError = errno;
+        close(fd);
+        errno = nError;
+        return -1;
+    }
+    return fd;
+}
+
+bool CloseOutputFile(int fd) {
+    return close(fd) == 0;
 }

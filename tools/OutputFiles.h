@@ -1,5 +1,7 @@
-// Where the written markup goes: plain writes with progress, standard output,
-// and a temporary file that replaces another only once it is complete.
+// Where the written markup goes: a descriptor the tool holds (a file it opened,
+// standard output, or a replacement file), written through a buffer that
+// remembers the system's error of the first failed write. The system calls of
+// writing live here and in ReplacementFile.cpp.
 #pragma once
 
 #include <cstddef>
@@ -7,39 +9,59 @@
 
 #include "ProgressBar.h"
 
-// A new file with a unique name, removed again unless it is renamed into
-// place -- also when the tool is ended by SIGINT, SIGTERM or SIGHUP.
-class CTempFile {
-public:
-    CTempFile() = default;
-    ~CTempFile();  // removes the file unless it was renamed
-    CTempFile(const CTempFile&) = delete;
-    CTempFile& operator=(const CTempFile&) = delete;
-
-    // Creates the file (mode 0600) in strFolder: true; false with errno set.
-    bool Create(const std::string& strFolder, const std::string& strPrefix);
-    const std::string& Path() const { return m_strPath; }
-    // Renames the file over strTarget: true; false with errno set.
-    bool RenameTo(const std::string& strTarget);
-
-private:
-    void Forget();
-    std::string m_strPath;
-};
-
-// Lets an interrupted tool remove its temporary file; call once at start.
-void InstallTempFileCleanup();
-
-// The folder part of a path ("." when there is none) and the last part.
-std::string FolderOf(const std::string& strPath);
-std::string NameOf(const std::string& strPath);
+// The descriptors of standard input and output.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+// Gives standard input, output and error that the tool was started without a
+// descriptor on the null device, open the other way round (input for writing,
+// output for reading), so that no file the tool opens takes their place and
+// every use of them fails (EBADF) as before.
+void ReserveStandardDescriptors();
+// Whether fd is a terminal.
+bool IsTerminal(int fd);
 
 // Writes every byte to fd, advancing the progress bar: true; false with errno set.
 bool WriteAll(int fd, const char* pData, std::size_t nLength, CProgressBar* pProgress);
-// Appends the file's bytes to fd: true; false with errno set.
-bool CopyFileTo(const char* pszPath, int fd);
 
-// Whether opening standard output again by name (/dev/stdout) writes where
-// it points: true for a pipe or a device. For a regular file it would not:
-// the new open starts at offset 0 and empties the file.
-bool StdoutReopensByName();
+// A buffered writer onto a descriptor it does not own. After a failure it
+// writes nothing more and Error() holds the system's error number.
+class CToolOutput {
+public:
+    explicit CToolOutput(int fd) : m_fd(fd) {}
+    CToolOutput(const CToolOutput&) = delete;
+    CToolOutput& operator=(const CToolOutput&) = delete;
+
+    // Buffers or writes nLength bytes: true; false after a failure, now or before.
+    bool Write(const char* pData, std::size_t nLength);
+    // Hands every buffered byte to the system: true; false after a failure.
+    bool Flush();
+    int Error() const { return m_nError; }
+
+private:
+    enum { kBufferSize = 64 * 1024 };
+    int m_fd;
+    int m_nError = 0;
+    std::size_t m_nBuffered = 0;
+    char m_aBuffer[kBufferSize];
+};
+
+// A name that opens the file behind fd again (/proc/self/fd/N), for the
+// library's ReadFile, which takes a name.
+std::string DescriptorPath(int fd);
+// The null device. The library's WriteFile is given it when the tool's
+// document writes its lines to the tool's own descriptor.
+const char* NullDevicePath();
+
+// True when pszPath names the file that standard output is (/dev/stdout, or
+// the very file the shell redirected it to). Writing there goes through
+// standard output's own descriptor: a new open by name would start at offset 0
+// and empty a regular file, even one the shell opened for appending.
+bool IsStandardOutput(const char* pszPath);
+
+// Opens pszPath for writing as the library's WriteFile opens a file: created
+// if missing (mode 0666 less the umask), and a regular file held exclusively
+// (an advisory lock) and emptied. The descriptor, or -1 with errno set
+// (EWOULDBLOCK: another program holds a lock on it).
+int OpenOutputFile(const char* pszPath);
+// Closes a descriptor OpenOutputFile gave: true; false with errno set.
+bool CloseOutputFile(int fd);

@@ -1,6 +1,7 @@
 // A one-line progress bar on standard error for reading or writing a large
 // file: bytes done, total and rate, redrawn a few times a second and cleared
-// at the end. A bar that is not wanted draws nothing.
+// at the end. The line fits the terminal's width, also after the terminal is
+// resized, so it never wraps. A bar that is not wanted draws nothing.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,8 @@ class CProgressBar {
 public:
     // Files above this size get a bar, when standard error is a terminal.
     static constexpr long long kThreshold = 8LL * 1024 * 1024;
+    // A total that is not known: the bar shows the bytes done, without a share.
+    static constexpr long long kUnknownTotal = -1;
     // Whether a job of nTotal bytes shows a bar: not quiet, standard error a terminal, above the threshold.
     static bool Wanted(bool bQuiet, long long nTotal);
 
@@ -19,6 +22,13 @@ public:
     CProgressBar& operator=(const CProgressBar&) = delete;
 
     void Add(long long nBytes);
+    // A write of nLines lines in all: the share shown is that of the lines
+    // written (AddLine), the bytes are shown as they come.
+    void CountLines(long long nLines) { m_nLineTotal = nLines; }
+    void AddLine(long long nBytes) {
+        ++m_nLines;
+        Add(nBytes);
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -30,6 +40,9 @@ private:
     long long m_nTotal;
     bool m_bEstimate;
     long long m_nDone = 0;
+    long long m_nLineTotal = 0;  // 0: the share is that of the bytes, if their total is known
+    long long m_nLines = 0;
+    int m_nColumns = 0;  // the terminal's width, read again after each resize
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;
 };

@@ -21,9 +21,23 @@ public:
     // (UTF-8 under 65001, else Shift_JIS); names it quotes after them are in
     // the document's encoding.
     std::string Message(const char* pszMessage) const;
+    // Whether the terminal can show Japanese text (not under LANG=C, say).
+    bool ShowsJapanese() const { return m_bShowsJapanese; }
+    // Where a report's message splits: the library's own words end after
+    // their full stop (or at the end); an attribute label ("属性=", also the
+    // library's words) may follow them, then quoted document text.
+    std::size_t OwnWordsEnd(const char* pszMessage) const;
+    // The length of the attribute label at p, 0 when there is none.
+    std::size_t AttrLabelAt(const char* p) const;
+    // The library's own words of a message in UTF-8 (empty when they do not convert).
+    std::string OwnWordsUtf8(const char* pData, std::size_t nLength) const;
     // Document text (names, values, paths).
     std::string Document(const char* pData, std::size_t nLength) const;
     std::string Document(const std::string& str) const { return Document(str.data(), str.size()); }
+    // Document text for an outline that reads back unambiguously: also a
+    // backslash and a double quote escaped (\\, \"), in a name also a space (\x20).
+    enum class EOutline { Quoted, Name };
+    std::string Outline(const char* pData, std::size_t nLength, EOutline eKind) const;
     // Bytes of a document text that fit in nMax bytes without cutting a character.
     std::size_t DocumentPrefix(const char* pData, std::size_t nLength, std::size_t nMax) const;
     // A command-line argument in the document's encoding, or unchanged when it
@@ -39,11 +53,15 @@ private:
     };
 
     static std::size_t CharLength(ECharRule eRule, const unsigned char* p, std::size_t nLeft);
-    void Append(std::string& strOut, const stSource& source, const char* pData, std::size_t nLength) const;
+    // pszEscaped: the single-byte characters escaped besides the control characters.
+    void Append(std::string& strOut, const stSource& source, const char* pData, std::size_t nLength,
+                const char* pszEscaped = "") const;
     void AppendRun(std::string& strOut, const stSource& source, const char* pData, std::size_t nLength) const;
 
     stSource m_message;
     stSource m_document;
     iconv_t m_toDocument;
+    iconv_t m_messageToUtf8;
     bool m_bMixedMessages;  // messages and documents use different encodings
+    bool m_bShowsJapanese;
 };

@@ -1,5 +1,7 @@
-// The four commands. Each returns the tool's exit status: 0 success, 1 a
-// markup error (or an empty file), 2 a usage, file or system failure.
+// The commands. Each returns the tool's exit status: 0 success, 1 a markup
+// error, an empty file, text that a write would lose (check --strict,
+// --in-place without --force) or a character convert cannot write, 2 a usage,
+// file or system failure.
 #pragma once
 
 #include "ToolContext.h"
@@ -8,3 +10,17 @@ int RunCheck(const CToolContext& context);
 int RunFormat(const CToolContext& context);
 int RunCompact(const CToolContext& context);
 int RunTree(const CToolContext& context);
+int RunConvert(const CToolContext& context);
+
+// The input of a command that writes as format does. With --in-place, FILE
+// must be a regular file: it is opened in target (and read through its
+// descriptor); anything else is refused. True with file set; false after a
+// reported failure, with its exit status in nStatus.
+class CInPlaceTarget;
+bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceTarget& target,
+                     CInputFile& file, int& nStatus);
+// Writes doc as format does (the options say where: -o, --in-place of the
+// target, or standard output) and returns the exit status.
+class CToolDocument;
+int WriteFormattedDocument(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
+                           const char* pszFile);

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "EnglishReports.h"
+#include "FailureReasons.h"
+
 int CToolDocument::ReadFileData(int nSize) {
     const int nRead = COrvelDocument1::ReadFileData(nSize);
     if (nRead > 0) {
@@ -18,9 +21,11 @@ int CToolDocument::ReadFileData(int nSize) {
 }
 
 int CToolDocument::WriteFileLineData(const char* pszLine) {
-    const int nResult = COrvelDocument1::WriteFileLineData(pszLine);
+    const std::size_t nLength = std::strlen(pszLine);
+    const int nResult = m_pOutput != nullptr ? m_pOutput->Write(pszLine, nLength)
+                                             : COrvelDocument1::WriteFileLineData(pszLine);
     if (nResult && m_pProgress != nullptr) {
-        m_pProgress->Add(static_cast<long long>(std::strlen(pszLine)));
+        m_pProgress->AddLine(static_cast<long long>(nLength));
     }
     return nResult;
 }
@@ -34,31 +39,74 @@ CToolDocumentPtr NewToolDocument(const CToolContext& context) {
     return doc;
 }
 
-bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const char* pszFile) {
+bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const CInputFile& file) {
     struct stat st;
-    const long long nSize = stat(pszFile, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    const long long nSize = stat(file.strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
     CProgressBar progress(CProgressBar::Wanted(context.options.bQuiet, nSize), "reading", nSize, false);
     doc.SetProgress(&progress);
-    const int bRead = doc.ReadFile(pszFile);
+    const int bRead = doc.ReadFile(file.strPath.c_str());
     doc.SetProgress(nullptr);
     return bRead != 0;
 }
 
-int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const char* pszFile) {
+int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const CInputFile& file) {
+    const char* pszLabel = file.strLabel.c_str();
     CVornErrorInfo info;
     if (doc.GetVornErrorInfo(info)) {
-        return ReportDocumentFailure(context, doc, pszFile);
+        // The library says that the file could not be opened; the system says why.
+        const std::string strReason =
+            info.strCode == "ECT020" ? ReadFailureReason(file.strPath.c_str()) : std::string();
+        return ReportDocumentFailure(context, doc, pszLabel, strReason);
     }
     // A failure without a report: the file held nothing, or no memory was left for it.
     if (doc.BytesRead() == 0) {
-        ReportToolFailure(context, pszFile, "empty file, no tags to read");
+        ReportToolFailure(context, pszLabel, "empty file, no tags to read");
         return 1;
     }
-    ReportToolFailure(context, pszFile, "read failed (out of memory)");
+    ReportToolFailure(context, pszLabel, "read failed (out of memory)");
     return 2;
 }
 
-int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel) {
+namespace {
+// A report in English: the table's text for the library's own words, then
+// what the message quotes of the document (an end tag's name, an attribute).
+// Empty when the table has no text for it.
+std::string EnglishMessage(const CTerminalText& text, const CVornErrorInfo& info) {
+    const char* pszMessage = info.strMessage;
+    const std::size_t nLength = std::strlen(pszMessage);
+    const std::size_t nOwn = text.OwnWordsEnd(pszMessage);
+    const stEnglishReport* pReport =
+        FindEnglishReport(info.strCode, text.OwnWordsUtf8(pszMessage, nOwn).c_str());
+    if (pReport == nullptr) {
+        return std::string();
+    }
+    std::string strOut = pReport->pszEnglish;
+    if (nOwn < nLength) {
+        const std::size_t nLabel = text.AttrLabelAt(pszMessage + nOwn);
+        strOut += ": ";
+        if (nLabel > 0) {
+            strOut += kEnglishAttrLabel;
+        }
+        strOut += text.Document(pszMessage + nOwn + nLabel, nLength - nOwn - nLabel);
+    }
+    return strOut;
+}
+
+// The message as the terminal shows it: the library's Japanese, or English
+// where the terminal cannot show Japanese (unless --raw-messages).
+std::string ShownMessage(const CToolContext& context, const CVornErrorInfo& info) {
+    if (!context.options.bRawMessages && !context.text.ShowsJapanese()) {
+        const std::string strEnglish = EnglishMessage(context.text, info);
+        if (!strEnglish.empty()) {
+            return strEnglish;
+        }
+    }
+    return context.text.Message(info.strMessage);
+}
+}  // namespace
+
+int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel,
+                          const std::string& strReason) {
     CVornErrorInfo info;
     doc.GetVornErrorInfo(info);
     const CString& strCode = info.strCode;
@@ -69,8 +117,8 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
     }
     std::string strLine = pszLabel;
     long long nOffset = 0;
-    int nLine = 0;
-    int nColumn = 0;
+    long long nLine = 0;
+    long long nColumn = 0;
     if (doc.GetErrorPosition(nOffset, nLine, nColumn)) {
         strLine += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
     }
@@ -79,7 +127,10 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
         strLine.append(strCode.GetString(), static_cast<std::size_t>(strCode.GetLength()));
         strLine += ' ';
     }
-    strLine += context.text.Message(info.strMessage);
+    strLine += ShownMessage(context, info);
+    if (!strReason.empty()) {
+        strLine += " (" + strReason + ")";
+    }
     std::fflush(stdout);  // keeps the order of the lines when both streams go to one place
     std::fprintf(stderr, "%s\n", strLine.c_str());
     return bFileOrSystem ? 2 : 1;
@@ -96,14 +147,19 @@ void ReportSystemFailure(const CToolContext& context, const char* pszLabel, cons
     ReportToolFailure(context, pszLabel, std::string(pszWhat) + ": " + std::strerror(errno));
 }
 
-CToolDocumentPtr ReadInputDocument(const CToolContext& context, const char* pszFile, int& nStatus) {
+int ReportWriteFailure(const CToolContext& context, const char* pszLabel, int nError) {
+    ReportToolFailure(context, pszLabel, std::string("write failed: ") + std::strerror(nError));
+    return 2;
+}
+
+CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus) {
     CToolDocumentPtr doc = NewToolDocument(context);
     if (!doc) {
         nStatus = 2;
         return nullptr;
     }
-    if (!ReadToolDocument(context, *doc, pszFile)) {
-        nStatus = ReportReadFailure(context, *doc, pszFile);
+    if (!ReadToolDocument(context, *doc, file)) {
+        nStatus = ReportReadFailure(context, *doc, file);
         return nullptr;
     }
     nStatus = 0;

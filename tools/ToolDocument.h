@@ -1,6 +1,7 @@
 // The tool's document: a COrvelDocument1 that counts the bytes it reads (to
-// tell an empty file from a failed read) and advances a progress bar with the
-// bytes it reads and writes; and the reading and reporting every command shares.
+// tell an empty file from a failed read), advances a progress bar with the
+// bytes it reads and writes, and writes its lines to the tool's own output;
+// and the reading and reporting every command shares.
 #pragma once
 
 #include <OrvelTagDocument.h>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "InputFile.h"
+#include "OutputFiles.h"
 #include "ProgressBar.h"
 #include "ToolContext.h"
 
@@ -15,8 +18,21 @@ class CToolDocument : public COrvelDocument1 {
 public:
     // Bytes given to ReadFileData's callers since construction.
     long long BytesRead() const { return m_nBytesRead; }
+    // The lines that a write of the tree gives, where known (0: not known),
+    // for the share its progress bar shows.
+    long long LineCount() const { return m_nLineCount; }
+    void SetLineCount(long long nLines) { m_nLineCount = nLines; }
+    // A tree made from source's (a conversion) takes source's bytes, which
+    // decide whether its write shows a progress bar, and its line count.
+    void TakeSizesOf(const CToolDocument& source) {
+        m_nBytesRead = source.m_nBytesRead;
+        m_nLineCount = source.m_nLineCount;
+    }
     // The bar that the following reads or writes advance; null for none.
     void SetProgress(CProgressBar* pProgress) { m_pProgress = pProgress; }
+    // Where WriteFile's lines go: the tool's output, whose error the tool
+    // reports in the system's words; null for the file WriteFile opened.
+    void SetOutput(CToolOutput* pOutput) { m_pOutput = pOutput; }
 
 protected:
     int ReadFileData(int nSize) override;
@@ -24,7 +40,9 @@ protected:
 
 private:
     long long m_nBytesRead = 0;
+    long long m_nLineCount = 0;
     CProgressBar* m_pProgress = nullptr;
+    CToolOutput* m_pOutput = nullptr;
 };
 
 // Gives back the reference of a library object.
@@ -37,24 +55,29 @@ using CTagPtr = std::unique_ptr<COrvelTag1, CReleaseObject>;
 // A new document, initialized with the context's name comparison.
 CToolDocumentPtr NewToolDocument(const CToolContext& context);
 
-// Reads pszFile into the document, with a progress bar for a large file:
+// Reads the file into the document, with a progress bar for a large file:
 // true when every tag was read. Tags read before a failure stay in the tree.
-bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const char* pszFile);
+bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const CInputFile& file);
 
-// Reports why the read of pszFile failed and returns the exit status: 1 for a
+// Reports why the read of the file failed and returns the exit status: 1 for a
 // markup error or an empty file, 2 when the file could not be read.
-int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const char* pszFile);
+int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const CInputFile& file);
 
-// A new document holding pszFile, read whole; null after a failure, which is
+// A new document holding the file, read whole; null after a failure, which is
 // reported, with its exit status in nStatus.
-CToolDocumentPtr ReadInputDocument(const CToolContext& context, const char* pszFile, int& nStatus);
+CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus);
 
 // Reports the document's last report as "LABEL:LINE:COLUMN: CODE MESSAGE"
-// (position and code only when it has them) and returns its exit status: 1 for
-// a markup error, 2 for a file, memory or other failure.
-int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel);
+// (position and code only when it has them), followed by " (REASON)" when a
+// reason is given, and returns its exit status: 1 for a markup error, 2 for a
+// file, memory or other failure.
+int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel,
+                          const std::string& strReason = std::string());
 
 // Prints "LABEL: TEXT" on standard error unless quiet. TEXT is the tool's own (ASCII).
 void ReportToolFailure(const CToolContext& context, const char* pszLabel, const std::string& strText);
 // Prints "LABEL: WHAT: <the system's text for errno>" unless quiet.
 void ReportSystemFailure(const CToolContext& context, const char* pszLabel, const char* pszWhat);
+// Prints "LABEL: write failed: <the system's text for nError>" unless quiet:
+// the one wording of every failed write. Returns 2.
+int ReportWriteFailure(const CToolContext& context, const char* pszLabel, int nError);

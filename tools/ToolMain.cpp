@@ -1,14 +1,18 @@
 // orveltag: checks, reformats and outlines tag documents.
 #include <OrvelTagDocument.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "OutputFiles.h"
+#include "ReplacementFile.h"
 #include "TerminalText.h"
 #include "ToolCommands.h"
+#include "ToolDocument.h"
 #include "ToolManual.h"
 #include "ToolOptions.h"
 
@@ -23,6 +27,8 @@ int RunCommand(const CToolContext& context) {
             return RunCompact(context);
         case EToolCommand::Tree:
             return RunTree(context);
+        case EToolCommand::Convert:
+            return RunConvert(context);
         case EToolCommand::None:
             break;
     }
@@ -38,6 +44,7 @@ int OutOfMemory(const CToolOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReserveStandardDescriptors();
     std::setlocale(LC_ALL, "");
     // A write beyond the file size limit fails with EFBIG and is reported,
     // instead of ending the tool.
@@ -48,31 +55,31 @@ int main(int argc, char** argv) {
     if (!ParseToolOptions(argc, argv, options)) {
         return 2;
     }
-    if (options.bHelp) {
-        std::fputs(kToolManual, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
-    if (options.bVersion) {
-        std::printf("orveltag %s\n", ORVELTAG_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
     OrvelSetCodePage(options.nCodePage);
     const CTerminalText text(options.nCodePage);
-    const CToolContext context{options, text};
-    int nStatus;
-    try {
-        nStatus = RunCommand(context);
-    } catch (CMemoryException* e) {
-        e->Delete();
-        nStatus = OutOfMemory(options);
-    } catch (const std::bad_alloc&) {
-        nStatus = OutOfMemory(options);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        if (!options.bQuiet) {
-            std::fputs("orveltag: cannot write to standard output\n", stderr);
+    const CToolContext context{options, text, options.nCodePage};
+    int nStatus = 0;
+    if (options.bHelp || options.bVersion) {
+        const std::string strText =
+            options.bHelp ? std::string(kToolManual) : std::string("orveltag ") + ORVELTAG_VERSION + "\n";
+        if (!WriteAll(kStandardOutput, strText.data(), strText.size(), nullptr)) {
+            return ReportWriteFailure(context, "standard output", errno);
         }
-        return 2;
+    } else {
+        try {
+            nStatus = RunCommand(context);
+        } catch (CMemoryException* e) {
+            e->Delete();
+            nStatus = OutOfMemory(options);
+        } catch (const std::bad_alloc&) {
+            nStatus = OutOfMemory(options);
+        }
+    }
+    // What the commands printed through stdio; a failure there is told as
+    // every failed write is (with a generic reason where stdio dropped it).
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        return ReportWriteFailure(context, "standard output", errno != 0 ? errno : EIO);
     }
     return nStatus;
 }

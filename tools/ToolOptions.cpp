@@ -3,8 +3,9 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "CodePages.h"
 
 namespace {
 enum {
@@ -13,8 +14,12 @@ enum {
     OPT_EOL,
     OPT_IN_PLACE,
     OPT_FIND,
+    OPT_FORCE,
+    OPT_TO,
+    OPT_STRICT,
     OPT_HELP,
     OPT_VERSION,
+    OPT_RAW_MESSAGES,
 };
 
 const option kLongOptions[] = {
@@ -25,8 +30,12 @@ const option kLongOptions[] = {
     {"eol", required_argument, nullptr, OPT_EOL},
     {"in-place", no_argument, nullptr, OPT_IN_PLACE},
     {"find", required_argument, nullptr, OPT_FIND},
+    {"force", no_argument, nullptr, OPT_FORCE},
+    {"to", required_argument, nullptr, OPT_TO},
+    {"strict", no_argument, nullptr, OPT_STRICT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
+    {"raw-messages", no_argument, nullptr, OPT_RAW_MESSAGES},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -53,15 +62,14 @@ bool ParseEndOfLine(const char* pszText, ORVEL_ENDOFLINE& eEndOfLine) {
     return false;
 }
 
+// A code page by number or by name (utf-8, shift_jis, ...).
 bool ParseCodePage(const char* pszText, int& nCodePage) {
-    static const char* const kCodePages[] = {"932", "936", "949", "950", "65001"};
-    for (const char* pszCodePage : kCodePages) {
-        if (std::strcmp(pszText, pszCodePage) == 0) {
-            nCodePage = std::atoi(pszText);
-            return true;
-        }
+    const stCodePage* pCodePage = FindCodePage(pszText, std::strlen(pszText));
+    if (pCodePage == nullptr) {
+        return false;
     }
-    return false;
+    nCodePage = pCodePage->nNumber;
+    return true;
 }
 
 struct stCommandName {
@@ -71,7 +79,8 @@ struct stCommandName {
 const stCommandName kCommands[] = {{"check", EToolCommand::Check},
                                    {"format", EToolCommand::Format},
                                    {"compact", EToolCommand::Compact},
-                                   {"tree", EToolCommand::Tree}};
+                                   {"tree", EToolCommand::Tree},
+                                   {"convert", EToolCommand::Convert}};
 
 bool ParseCommand(const char* pszText, EToolCommand& eCommand) {
     for (const stCommandName& command : kCommands) {
@@ -95,15 +104,29 @@ const char* CommandName(EToolCommand eCommand) {
 // Options given that the command does not take.
 int CheckCombination(const CToolOptions& options, bool bHasEndOfLine) {
     const EToolCommand eCommand = options.eCommand;
-    const bool bWrites = eCommand == EToolCommand::Format || eCommand == EToolCommand::Compact;
+    const bool bFormats = eCommand == EToolCommand::Format || eCommand == EToolCommand::Convert;
+    const bool bWrites = bFormats || eCommand == EToolCommand::Compact;
     if (options.bHasOutput && !bWrites) {
-        return UsageError("-o is for format and compact%s", "");
+        return UsageError("-o is for format, compact and convert%s", "");
     }
-    if ((bHasEndOfLine || options.bInPlace) && eCommand != EToolCommand::Format) {
-        return UsageError("%s is for format", bHasEndOfLine ? "--eol" : "--in-place");
+    if ((bHasEndOfLine || options.bInPlace) && !bFormats) {
+        return UsageError("%s is for format and convert", bHasEndOfLine ? "--eol" : "--in-place");
+    }
+    if ((options.nTargetCodePage != 0) != (eCommand == EToolCommand::Convert)) {
+        return UsageError(options.nTargetCodePage != 0 ? "--to is for convert%s" : "convert needs --to CP%s",
+                          "");
     }
     if (options.bInPlace && options.bHasOutput) {
         return UsageError("--in-place and -o cannot be used together%s", "");
+    }
+    if (options.bForce && !options.bInPlace) {
+        return UsageError("--force is for --in-place%s", "");
+    }
+    if (options.bStrict && eCommand != EToolCommand::Check) {
+        return UsageError("--strict is for check%s", "");
+    }
+    if (options.bInPlace && options.arrFiles.size() == 1 && options.arrFiles[0] == "-") {
+        return UsageError("--in-place needs a file, not standard input%s", "");
     }
     if (options.bFind && eCommand != EToolCommand::Tree) {
         return UsageError("--find is for tree%s", "");
@@ -121,7 +144,7 @@ int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
     bool bHasEndOfLine = false;
     opterr = 0;  // the errors are reported below, in the tool's own words
     int nOption;
-    while ((nOption = getopt_long(argc, argv, ":qo:", kLongOptions, nullptr)) != -1) {
+    while ((nOption = getopt_long(argc, argv, ":hqo:", kLongOptions, nullptr)) != -1) {
         switch (nOption) {
             case 'q':
                 options.bQuiet = true;
@@ -132,8 +155,11 @@ int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
                 break;
             case OPT_CODE_PAGE:
                 if (!ParseCodePage(optarg, options.nCodePage)) {
-                    return UsageError("--code-page takes 932, 936, 949, 950 or 65001, not '%s'", optarg);
+                    return UsageError(
+                        "--code-page takes 932, 936, 949, 950, 65001 or a name such as utf-8, not '%s'",
+                        optarg);
                 }
+                options.bHasCodePage = true;
                 break;
             case OPT_NO_CASE:
                 options.bNoCase = true;
@@ -147,15 +173,31 @@ int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
             case OPT_IN_PLACE:
                 options.bInPlace = true;
                 break;
+            case OPT_TO:
+                if (!ParseCodePage(optarg, options.nTargetCodePage)) {
+                    return UsageError(
+                        "--to takes 932, 936, 949, 950, 65001 or a name such as utf-8, not '%s'", optarg);
+                }
+                break;
+            case OPT_FORCE:
+                options.bForce = true;
+                break;
+            case OPT_STRICT:
+                options.bStrict = true;
+                break;
             case OPT_FIND:
                 options.bFind = true;
                 options.strFind = optarg;
                 break;
+            case 'h':
             case OPT_HELP:
                 options.bHelp = true;
                 break;
             case OPT_VERSION:
                 options.bVersion = true;
+                break;
+            case OPT_RAW_MESSAGES:
+                options.bRawMessages = true;
                 break;
             case ':':
                 return UsageError("option '%s' needs a value", argv[optind - 1]);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class EToolCommand { None, Check, Format, Compact, Tree };
+enum class EToolCommand { None, Check, Format, Compact, Tree, Convert };
 
 struct CToolOptions {
     EToolCommand eCommand = EToolCommand::None;
@@ -15,11 +15,16 @@ struct CToolOptions {
     std::string strOutput;
     ORVEL_ENDOFLINE eEndOfLine = ORVEL_ENDOFLINE_LF;
     bool bInPlace = false;
-    bool bFind = false;  // tree --find NAME
+    bool bForce = false;   // --in-place also when text would be lost or changed
+    bool bStrict = false;  // check: what a write would lose or change is an error
+    bool bFind = false;    // tree --find NAME
     std::string strFind;
+    int nTargetCodePage = 0;    // convert --to CP; 0 when not given
+    bool bHasCodePage = false;  // --code-page CP; else each file's declaration says
     int nCodePage = 932;
     bool bNoCase = false;
     bool bQuiet = false;
+    bool bRawMessages = false;  // the library's messages even where the terminal cannot show them
     bool bHelp = false;
     bool bVersion = false;
 };

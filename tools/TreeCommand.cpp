@@ -12,6 +12,8 @@
 
 namespace {
 const std::size_t kShownValueBytes = 40;
+// Deeper tags show their depth as a number instead of 2 spaces a level.
+const int kMaxIndentedDepth = 100;
 
 // A value, comment text or attribute value, shortened to kShownValueBytes
 // without cutting a character, in double quotes.
@@ -19,18 +21,21 @@ std::string Quoted(const CTerminalText& text, const CString& strValue) {
     const std::size_t nLength = static_cast<std::size_t>(strValue.GetLength());
     const std::size_t nShown = text.DocumentPrefix(strValue.GetString(), nLength, kShownValueBytes);
     std::string strOut = "\"";
-    strOut += text.Document(strValue.GetString(), nShown);
+    strOut += text.Outline(strValue.GetString(), nShown, CTerminalText::EOutline::Quoted);
     strOut += nShown < nLength ? "...\"" : "\"";
     return strOut;
 }
 
 std::string Shown(const CTerminalText& text, const CString& strName) {
-    return text.Document(strName.GetString(), static_cast<std::size_t>(strName.GetLength()));
+    return text.Outline(strName.GetString(), static_cast<std::size_t>(strName.GetLength()),
+                        CTerminalText::EOutline::Name);
 }
 
 // "element NAME a="1" = "value"", "control NAME ...", "comment "text"".
 std::string OutlineLine(const CTerminalText& text, COrvelTag1& tag, int nDepth) {
-    std::string strLine(static_cast<std::size_t>(2 * (nDepth - 1)), ' ');
+    std::string strLine = nDepth <= kMaxIndentedDepth
+                              ? std::string(static_cast<std::size_t>(2 * (nDepth - 1)), ' ')
+                              : std::to_string(nDepth) + ": ";
     const ORVEL_TAGMODE eMode = tag.GetTagMode();
     switch (eMode) {
         case ORVEL_TAGMODE_NORMAL:
@@ -69,10 +74,12 @@ void PrintOutline(const CTerminalText& text, COrvelTag1& root) {
 }
 
 // Prints "/a/b/c" for each tag named strFind, compared as the document
-// compares names: exactly, or without regard to case with --no-case.
-void PrintPaths(const CToolContext& context, COrvelTag1& root, const std::string& strFind) {
+// compares names: exactly, or without regard to case with --no-case. Returns
+// the number of paths printed.
+long long PrintPaths(const CToolContext& context, COrvelTag1& root, const std::string& strFind) {
     std::string strPath;               // the current tag's path, document bytes
     std::vector<std::size_t> arrEnds;  // end of each ancestor's part of strPath
+    long long nFound = 0;
     CTagWalk walk(root);
     while (walk.Next()) {
         const std::size_t nDepth = static_cast<std::size_t>(walk.Depth());
@@ -88,27 +95,36 @@ void PrintPaths(const CToolContext& context, COrvelTag1& root, const std::string
             const std::string strShown = context.text.Document(strPath);
             std::fwrite(strShown.data(), 1, strShown.size(), stdout);
             std::fputc('\n', stdout);
+            ++nFound;
         }
     }
+    return nFound;
 }
 }  // namespace
 
-int RunTree(const CToolContext& context) {
-    const char* pszFile = context.options.arrFiles[0].c_str();
+// Exits 1 when --find finds nothing in a file read whole, as grep does.
+int RunTree(const CToolContext& toolContext) {
+    const CInputFile file = InputFile(toolContext.options.arrFiles[0].c_str());
+    const CFileScope scope(toolContext, file);
+    const CToolContext& context = scope.Context();
     CToolDocumentPtr doc = NewToolDocument(context);
     if (!doc) {
         return 2;
     }
-    const bool bRead = ReadToolDocument(context, *doc, pszFile);
+    const bool bRead = ReadToolDocument(context, *doc, file);
     COrvelTag1* pRoot = nullptr;
     if (!doc->GetRootTag(&pRoot) || pRoot == nullptr) {
-        return ReportDocumentFailure(context, *doc, pszFile);
+        return ReportDocumentFailure(context, *doc, file.strLabel.c_str());
     }
     CTagPtr root(pRoot);
+    long long nFound = 1;
     if (context.options.bFind) {
-        PrintPaths(context, *root, context.text.ToDocument(context.options.strFind.c_str()));
+        nFound = PrintPaths(context, *root, context.text.ToDocument(context.options.strFind.c_str()));
     } else {
         PrintOutline(context.text, *root);
     }
-    return bRead ? 0 : ReportReadFailure(context, *doc, pszFile);
+    if (!bRead) {
+        return ReportReadFailure(context, *doc, file);
+    }
+    return nFound > 0 ? 0 : 1;
 }

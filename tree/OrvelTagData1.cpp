@@ -19,34 +19,12 @@ void* AllocRecorded(CPtrArray& arrBlocks, std::size_t nSize) {
     return pBlock;
 }
 
-constexpr std::size_t kListBlockSize = 1 << 20;
-constexpr int kAttrIndexThreshold = 8;  // a tag with more attributes gets a lookup table
-
-// Lookup table of the named attributes of one tag: open addressing, slots hold index + 1.
-struct AttrIndex {
-    unsigned nMask;
-    int aSlot[1];
-};
-
-// Hash consistent with CompareName in every code page: under bNoCase every
-// ASCII letter byte is folded, also the second byte of a double-byte character,
-// so names that compare equal always share a hash (names that differ only in
-// such a second byte merely collide), and a tree read under one code page
-// stays searchable under another.
-unsigned HashName(const char* pszName, int bNoCase) {
-    unsigned h = 2166136261u;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName);
-    if (bNoCase) {
-        for (; *p != 0; ++p) {
-            const unsigned c = static_cast<unsigned>(*p - 'A') < 26u ? *p + ('a' - 'A') : *p;
-            h = (h ^ c) * 16777619u;
-        }
-    } else {
-        for (; *p != 0; ++p) {
-            h = (h ^ *p) * 16777619u;
-        }
+// Doubles a list's room; no list passes 2^30 entries.
+int GrownCapacity(int nCapacity) {
+    if (nCapacity >= (1 << 30)) {
+        OrvelThrowMemoryException();
     }
-    return h;
+    return nCapacity * 2;
 }
 }  // namespace
 
@@ -58,7 +36,8 @@ COrvelTagData1::COrvelTagData1()
       m_pStrBlock(nullptr),
       m_nStrBlockUsed(STR_BLOCK_SIZE),
       m_pListBlock(nullptr),
-      m_nListBlockUsed(0) {}
+      m_nListBlockUsed(kListBlockSize),
+      m_hashKey(OrvelProcessHashKey()) {}
 
 COrvelTagData1::~COrvelTagData1() {
     // Lists and attribute arrays live in the arena: freeing the blocks frees them all.
@@ -76,23 +55,10 @@ COrvelTagData1::~COrvelTagData1() {
 int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     m_bNoCase = bNoCase;
     m_eSpaceMode = eSpaceMode;
-    m_posRoot = COrvelTagPosition(NewTagData(nullptr, ORVEL_TAGMODE_NORMAL, 0));
+    int n = 0;
+    NewTagData(nullptr, ORVEL_TAGMODE_NORMAL, 0, n);
+    m_posRoot = COrvelTagPosition(n);
     return 1;
-}
-
-int COrvelTagData1::NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount) {
-    int n = m_nTagCount++;
-    if (n / TAG_BLOCK_SIZE == m_arrTagBlock.GetSize()) {
-        AddTagBlock();
-    }
-    stTagData* pData = static_cast<stTagData*>(m_arrTagBlock[n / TAG_BLOCK_SIZE]) + n % TAG_BLOCK_SIZE;
-    *pData = stTagData();
-    pData->eTagMode = eMode;
-    pData->pszName = pszPooledName;
-    if (nAttrCount > 0) {
-        pData->pAttrArray = ResizeList(pData->pAttrArray, 0, pData->nAttrCapacity, nAttrCount);
-    }
-    return n;
 }
 
 void COrvelTagData1::AddTagBlock() {
@@ -111,15 +77,6 @@ const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) 
     return pCopy;
 }
 
-char* COrvelTagData1::AllocTextSpace(std::size_t nSize) {
-    if (nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
-        char* p = m_pStrBlock + m_nStrBlockUsed;
-        m_nStrBlockUsed += static_cast<int>(nSize);
-        return p;
-    }
-    return AllocStringSpace(nSize);
-}
-
 char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     if (nSize > STR_BLOCK_SIZE) {
         return static_cast<char*>(AllocRecorded(m_arrStrBlock, nSize));
@@ -129,16 +86,6 @@ char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     m_pStrBlock = pBlock;
     m_nStrBlockUsed = static_cast<int>(nSize);
     return pBlock;
-}
-
-void* COrvelTagData1::AllocList(std::size_t nSize) {
-    nSize = (nSize + 7) & ~static_cast<std::size_t>(7);
-    if (m_pListBlock == nullptr || nSize > kListBlockSize / 4 || nSize > kListBlockSize - m_nListBlockUsed) {
-        return AllocListSpace(nSize);
-    }
-    void* p = m_pListBlock + m_nListBlockUsed;
-    m_nListBlockUsed += nSize;
-    return p;
 }
 
 void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
@@ -151,37 +98,6 @@ void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
     return pBlock;
 }
 
-template <class T>
-T* COrvelTagData1::GrowList(T* pOld, int nCount, int& nCapacity) {
-    if (nCapacity > (1 << 29)) {
-        OrvelThrowMemoryException();
-    }
-    return ResizeList(pOld, nCount, nCapacity, nCapacity == 0 ? 2 : nCapacity * 2);
-}
-
-template <class T>
-T* COrvelTagData1::ResizeList(T* pOld, int nCount, int& nCapacity, int nNew) {
-    T* pNew = static_cast<T*>(AllocList(sizeof(T) * static_cast<std::size_t>(nNew)));
-    if (nCount > 0) {
-        std::memcpy(pNew, pOld, sizeof(T) * static_cast<std::size_t>(nCount));
-    }
-    nCapacity = nNew;  // the old list stays in the arena until the store goes
-    return pNew;
-}
-
-int COrvelTagData1::CompareName(const char* pszStored, const char* pszQuery) const {
-    if (pszStored == nullptr || pszQuery == nullptr) {
-        return pszStored == pszQuery ? 0 : (pszStored == nullptr ? -1 : 1);
-    }
-    if (GetNoCase()) {
-        return OrvelCompareNoCase(pszStored, pszQuery);
-    }
-    // Most names that differ do so in their first byte.
-    return *pszStored != *pszQuery
-               ? (static_cast<unsigned char>(*pszStored) < static_cast<unsigned char>(*pszQuery) ? -1 : 1)
-               : std::strcmp(pszStored, pszQuery);
-}
-
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pszName,
                                          const char* pszValue, ORVEL_TAGMODE eMode) {
     // The parent's record does not move when records are added.
@@ -189,9 +105,10 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    const int n = NewTagData(AllocString(pszName), eMode, 0);
+    int n = 0;
+    stTagData* pData = NewTagData(AllocString(pszName), eMode, 0, n);
     if (pszValue != nullptr) {
-        GetTagData(COrvelTagPosition(n))->pszValue = AllocString(pszValue);
+        pData->pszValue = AllocString(pszValue);
     }
     return AddChild(pParent, n);
 }
@@ -202,24 +119,20 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    return AddChild(pParent, NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount));
+    int n = 0;
+    NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount, n);
+    return AddChild(pParent, n);
 }
 
-COrvelTagPosition COrvelTagData1::AddPooledTag(COrvelTagPosition posParent, const char* pszName,
-                                               ORVEL_TAGMODE eMode, int nAttrCount) {
-    stTagData* pParent = GetTagData(posParent);
-    if (pParent == nullptr) {
-        return COrvelTagPosition();
+void COrvelTagData1::GrowChildList(stTagData* pParent) {
+    const int nCount = pParent->nChildCount;
+    const int nCapacity = nCount == 0 ? 4 : GrownCapacity(nCount);
+    std::uint32_t* pNew =
+        static_cast<std::uint32_t*>(AllocList(sizeof(std::uint32_t) * static_cast<std::size_t>(nCapacity)));
+    if (nCount > 0) {
+        std::memcpy(pNew, pParent->pChildArray, sizeof(std::uint32_t) * static_cast<std::size_t>(nCount));
     }
-    return AddChild(pParent, NewTagData(pszName, eMode, nAttrCount));
-}
-
-COrvelTagPosition COrvelTagData1::AddChild(stTagData* pParent, int n) {
-    if (pParent->nChildCount == pParent->nChildCapacity) {
-        pParent->pChildArray = GrowList(pParent->pChildArray, pParent->nChildCount, pParent->nChildCapacity);
-    }
-    pParent->pChildArray[pParent->nChildCount++] = static_cast<std::uint32_t>(n);
-    return COrvelTagPosition(n);
+    pParent->pChildArray = pNew;  // the old list stays in the arena until the store goes
 }
 
 COrvelTagPosition COrvelTagData1::GetTagPosition(COrvelTagPosition posParent, const char* pszName,
@@ -327,28 +240,19 @@ int COrvelTagData1::GetAttr(COrvelTagPosition pos, int nIndex, CString& strName,
 }
 
 int COrvelTagData1::FindListedAttr(stTagData* pData, const char* pszName) {
-    if (pData->pAttrIndex != nullptr && pszName != nullptr) {
+    if (pszName != nullptr && AttrIndexOf(pData) != nullptr) {
         return FindIndexedAttr(pData, pszName);
     }
+    return ScanAttrs(pData, pszName);
+}
+
+int COrvelTagData1::ScanAttrs(const stTagData* pData, const char* pszName) const {
     for (int i = 0; i < pData->nAttrCount; ++i) {
         if (CompareName(pData->pAttrArray[i].pszName, pszName) == 0) {
             return i;
         }
     }
     return -1;
-}
-
-int COrvelTagData1::FindIndexedAttr(stTagData* pData, const char* pszName) {
-    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
-    for (unsigned h = HashName(pszName, m_bNoCase) & pIndex->nMask;; h = (h + 1) & pIndex->nMask) {
-        int nSlot = pIndex->aSlot[h];
-        if (nSlot == 0) {
-            return -1;
-        }
-        if (CompareName(pData->pAttrArray[nSlot - 1].pszName, pszName) == 0) {
-            return nSlot - 1;
-        }
-    }
 }
 
 int COrvelTagData1::GetAttr(COrvelTagPosition pos, const char* pszName, CString& strValue) {
@@ -365,34 +269,6 @@ int COrvelTagData1::GetAttr(COrvelTagPosition pos, const char* pszName, CString&
 int COrvelTagData1::IsAttrExist(COrvelTagPosition pos, const char* pszName) {
     stTagData* pData = GetTagData(pos);
     return pData != nullptr && FindAttr(pData, pszName) >= 0 ? 1 : 0;
-}
-
-void COrvelTagData1::IndexAttr(stTagData* pData, int nAttr) {
-    AttrIndex* pIndex = static_cast<AttrIndex*>(pData->pAttrIndex);
-    int nFirst = nAttr;
-    if (pIndex == nullptr) {
-        // A power of two, at least twice the capacity: never more than half full.
-        unsigned nSlots = 16;
-        while (nSlots < static_cast<unsigned>(pData->nAttrCapacity) * 2) {
-            nSlots *= 2;
-        }
-        pIndex = static_cast<AttrIndex*>(AllocList(sizeof(AttrIndex) + sizeof(int) * (nSlots - 1)));
-        pIndex->nMask = nSlots - 1;
-        std::memset(pIndex->aSlot, 0, sizeof(int) * nSlots);
-        nFirst = 0;
-    }
-    for (int k = nFirst; k <= nAttr; ++k) {
-        const char* pszKey = pData->pAttrArray[k].pszName;
-        if (pszKey == nullptr) {
-            continue;  // unnamed attributes are looked up by a scan
-        }
-        unsigned h = HashName(pszKey, m_bNoCase) & pIndex->nMask;
-        while (pIndex->aSlot[h] != 0) {
-            h = (h + 1) & pIndex->nMask;
-        }
-        pIndex->aSlot[h] = k + 1;
-    }
-    pData->pAttrIndex = pIndex;
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
@@ -413,33 +289,55 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     return 1;
 }
 
-int COrvelTagData1::SetPooledAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
-    stTagData* pData = GetTagData(pos);
-    if (pData == nullptr) {
-        return 0;
+void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
+    // Attribute i moves to the end of those kept so far, or gives its value to
+    // an earlier one: the array as the same attributes set one by one leave it.
+    if (nAttrCount > kAttrIndexThreshold) {
+        StoreIndexedAttrs(pData, nAttrCount);
+        return;
     }
-    StoreAttr(pData, pszName == nullptr ? "" : pszName, pszName, pszValue);
-    return 1;
+    COrvelTagAttrData* pAttr = pData->pAttrArray;
+    int nKept = 0;
+    for (int i = 0; i < nAttrCount; ++i) {
+        const COrvelTagAttrData attr = pAttr[i];
+        int j = nKept;  // an unnamed attribute equals none
+        if (attr.pszName != nullptr) {
+            for (j = 0; j < nKept && CompareName(pAttr[j].pszName, attr.pszName) != 0; ++j) {
+            }
+        }
+        if (j < nKept) {
+            pAttr[j].pszValue = attr.pszValue;
+        } else {
+            pAttr[nKept++] = attr;
+        }
+    }
+    pData->nAttrCount = nKept;
 }
 
 void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
                                const char* pszValue) {
-    int i = FindAttr(pData, pszKey);
+    const int i = pszKey != nullptr && AttrIndexOf(pData) != nullptr ? FindOrIndexAttr(pData, pszKey)
+                                                                     : FindAttr(pData, pszKey);
     if (i >= 0) {
         pData->pAttrArray[i].pszValue = pszValue;
         return;
     }
-    if (pData->nAttrCount == pData->nAttrCapacity) {
-        pData->pAttrArray = GrowList(pData->pAttrArray, pData->nAttrCount, pData->nAttrCapacity);
-        if (pData->nAttrCapacity > kAttrIndexThreshold) {
-            pData->pAttrIndex = nullptr;  // rebuilt below for the new capacity
-        }
-    }
     const int n = pData->nAttrCount;
+    void* pOldIndex = AttrIndexOf(pData);
+    if (n == pData->nAttrCapacity) {
+        // The new array has no lookup table yet: one is made below for its room.
+        const int nCapacity = n == 0 ? 2 : GrownCapacity(n);
+        COrvelTagAttrData* pNew = AllocAttrArray(nCapacity);
+        if (n > 0) {
+            std::memcpy(pNew, pData->pAttrArray, sizeof(COrvelTagAttrData) * static_cast<std::size_t>(n));
+        }
+        pData->pAttrArray = pNew;  // the old array stays in the arena until the store goes
+        pData->nAttrCapacity = nCapacity;
+    }
     pData->pAttrArray[n].pszName = pszName;
     pData->pAttrArray[n].pszValue = pszValue;
     if (pData->nAttrCapacity > kAttrIndexThreshold) {
-        IndexAttr(pData, n);
+        IndexAttrs(pData, pOldIndex);
     }
     pData->nAttrCount = n + 1;
 }

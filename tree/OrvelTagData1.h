@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "OrvelArray.h"
+#include "OrvelCodePage.h"
+#include "OrvelNameHash.h"
 #include "OrvelOutOfLine.h"
 #include "OrvelString.h"
 #include "OrvelTagTypes.h"
@@ -21,6 +23,8 @@ struct COrvelTagAttrData {
 };
 
 class COrvelTagData1 : public CVornBaseClass {
+    struct stTagData;
+
 public:
     COrvelTagData1();
     ~COrvelTagData1() override;
@@ -87,15 +91,62 @@ public:
 
     // For the parser, which cuts a head's texts out of one copy of the head in
     // the pool: room for nSize bytes there, kept as long as the store.
-    char* AllocTextSpace(std::size_t nSize);
+    char* AllocTextSpace(std::size_t nSize) {
+        if (nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
+            char* p = m_pStrBlock + m_nStrBlockUsed;
+            m_nStrBlockUsed += static_cast<int>(nSize);
+            return p;
+        }
+        return AllocStringSpace(nSize);
+    }
+    // A tag's record as the parser holds it while it fills the tag in, so that
+    // each step finds it without a lookup by position: records never move, so
+    // it stays valid as long as the store. Null for no tag.
+    class CPooledTag {
+    public:
+        CPooledTag() = default;
+
+    private:
+        friend class COrvelTagData1;
+        explicit CPooledTag(stTagData* pData) : m_pData(pData) {}
+        stTagData* m_pData = nullptr;
+    };
+    CPooledTag GetPooledTag(COrvelTagPosition pos) const { return CPooledTag(GetTagData(pos)); }
     // AddTag, SetAttr and SetValue for texts already in this store's pool:
     // zero-terminated and not empty, or null for none (an empty text); kept as
-    // they are, with no copy.
-    COrvelTagPosition AddPooledTag(COrvelTagPosition posParent, const char* pszName, ORVEL_TAGMODE eMode,
-                                   int nAttrCount);
-    int SetPooledAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue);
-    int SetPooledValue(COrvelTagPosition pos, const char* pszValue) {
-        stTagData* pData = GetTagData(pos);
+    // they are, with no copy. AddPooledTag makes the tag with room for
+    // nAttrCount attributes, which the caller writes in place (*ppAttrs; null
+    // when the parent is null, and then so is the tag) and then stores with
+    // SetPooledAttrs.
+    CPooledTag AddPooledTag(CPooledTag parent, const char* pszName, ORVEL_TAGMODE eMode, int nAttrCount,
+                            COrvelTagAttrData** ppAttrs) {
+        if (parent.m_pData == nullptr) {
+            *ppAttrs = nullptr;
+            return CPooledTag();
+        }
+        int n = 0;
+        stTagData* pData = NewTagData(pszName, eMode, nAttrCount, n);
+        *ppAttrs = pData->pAttrArray;
+        AddChild(parent.m_pData, n);
+        return CPooledTag(pData);
+    }
+    // The nAttrCount attributes written in the room, stored as SetAttr stores
+    // them one by one: one whose name equals an earlier one's gives that one its
+    // value and goes; unnamed ones stay.
+    int SetPooledAttrs(CPooledTag tag, int nAttrCount) {
+        stTagData* pData = tag.m_pData;
+        if (pData == nullptr) {
+            return 0;
+        }
+        if (nAttrCount <= 1) {
+            pData->nAttrCount = nAttrCount;  // nothing to compare with
+        } else {
+            StoreAttrs(pData, nAttrCount);
+        }
+        return 1;
+    }
+    int SetPooledValue(CPooledTag tag, const char* pszValue) {
+        stTagData* pData = tag.m_pData;
         if (pData == nullptr) {
             return 0;
         }
@@ -109,36 +160,83 @@ public:
     class CTagView;
     CTagView GetTagView(COrvelTagPosition pos) const;
 
-    enum { TAG_BLOCK_SIZE = 10000, STR_BLOCK_SIZE = 1000000 };
+    // Records come in blocks of a power of two, so that a position's block and
+    // slot are a shift and a mask.
+    enum { TAG_BLOCK_SHIFT = 14, TAG_BLOCK_SIZE = 1 << TAG_BLOCK_SHIFT, STR_BLOCK_SIZE = 1000000 };
+    // The arena of child lists, attribute arrays and lookup tables: blocks of
+    // 1 MiB; a list of more than a quarter of that which the current block
+    // cannot take gets a block of its own.
+    static constexpr std::size_t kListBlockSize = 1 << 20;
 
 private:
     struct stTagData {
-        ORVEL_TAGMODE eTagMode;
-        int nChildCount;
-        int nChildCapacity;
-        int nAttrCount;
-        int nAttrCapacity;
         const char* pszName;
         const char* pszValue;
         COrvelTagAttrData* pAttrArray;  // null until the first attribute
         std::uint32_t* pChildArray;     // null until the first child
-        void* pAttrIndex;               // lookup table of a tag with many attributes
+        ORVEL_TAGMODE eTagMode;
+        int nAttrCount;
+        int nAttrCapacity;
+        int nChildCount;  // the list's room is implied: see ChildListGrows
     };
 
-    int NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount);
-    COrvelTagPosition AddChild(stTagData* pParent, int n);
+    // A new record, its index in n.
+    stTagData* NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount, int& n) {
+        n = m_nTagCount++;
+        if ((n >> TAG_BLOCK_SHIFT) == m_arrTagBlock.GetSize()) {
+            AddTagBlock();  // also after an earlier block failed to be made
+        }
+        stTagData* pData =
+            static_cast<stTagData*>(m_arrTagBlock[n >> TAG_BLOCK_SHIFT]) + (n & (TAG_BLOCK_SIZE - 1));
+        *pData = stTagData();
+        pData->eTagMode = eMode;
+        pData->pszName = pszPooledName;
+        if (nAttrCount > 0) {
+            pData->pAttrArray = AllocAttrArray(nAttrCount);
+            pData->nAttrCapacity = nAttrCount;
+        }
+        return pData;
+    }
+    // A child list has room for four children, then for each power of two up
+    // to the next: it grows when a child is added at a count of 0, 4, 8, 16, ...
+    static bool ChildListGrows(int nCount) {
+        return nCount == 0 || (nCount >= 4 && (nCount & (nCount - 1)) == 0);
+    }
+    COrvelTagPosition AddChild(stTagData* pParent, int n) {
+        if (ChildListGrows(pParent->nChildCount)) {
+            GrowChildList(pParent);
+        }
+        pParent->pChildArray[pParent->nChildCount++] = static_cast<std::uint32_t>(n);
+        return COrvelTagPosition(n);
+    }
+    ORVEL_NOINLINE void GrowChildList(stTagData* pParent);
     ORVEL_COLD void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
-        if (pos.m_nIndex < 0 || pos.m_nIndex >= m_nTagCount) {
+        if (static_cast<unsigned>(pos.m_nIndex) >= static_cast<unsigned>(m_nTagCount)) {
             return nullptr;
         }
-        const int nBlock = pos.m_nIndex / TAG_BLOCK_SIZE;
+        const int nBlock = pos.m_nIndex >> TAG_BLOCK_SHIFT;
         if (nBlock >= m_arrTagBlock.GetSize()) {
             return nullptr;  // left behind by a failed allocation
         }
-        return static_cast<stTagData*>(m_arrTagBlock[nBlock]) + pos.m_nIndex % TAG_BLOCK_SIZE;
+        return static_cast<stTagData*>(m_arrTagBlock[nBlock]) + (pos.m_nIndex & (TAG_BLOCK_SIZE - 1));
     }
-    int CompareName(const char* pszStored, const char* pszQuery) const;
+    // 0 when the names are equal (callers test for 0 only, but the ordered
+    // tree of a tag's attributes uses the sign too): null equals null only,
+    // and under bNoCase names compare as OrvelCompareNoCase does.
+    int CompareName(const char* pszStored, const char* pszQuery) const {
+        ORVEL_COUNT_NAME_COMPARISON();
+        if (pszStored == nullptr || pszQuery == nullptr) {
+            return pszStored == pszQuery ? 0 : (pszStored == nullptr ? -1 : 1);
+        }
+        if (GetNoCase()) {
+            return OrvelCompareNoCase(pszStored, pszQuery);
+        }
+        // Most names that differ do so in their first byte.
+        return *pszStored != *pszQuery
+                   ? (static_cast<unsigned char>(*pszStored) < static_cast<unsigned char>(*pszQuery) ? -1 : 1)
+                   : std::strcmp(pszStored, pszQuery);
+    }
     int CountNamedChildren(COrvelTagPosition posParent, const char* pszName);
     const char* AllocString(const char* pszText) {
         return pszText == nullptr ? nullptr : AllocString(pszText, std::strlen(pszText));
@@ -148,35 +246,79 @@ private:
     // Room for a text of nSize bytes that the current pool block cannot take.
     ORVEL_COLD char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
-    void* AllocList(std::size_t nSize);
+    // Room for a list in the arena, in steps of 8 bytes.
+    void* AllocList(std::size_t nSize) {
+        nSize = (nSize + 7) & ~static_cast<std::size_t>(7);
+        if (nSize <= kListBlockSize - m_nListBlockUsed) {
+            void* p = m_pListBlock + m_nListBlockUsed;
+            m_nListBlockUsed += nSize;
+            return p;
+        }
+        return AllocListSpace(nSize);
+    }
     // Room for a list that the current arena block cannot take.
     ORVEL_COLD void* AllocListSpace(std::size_t nSize);
-    template <class T>
-    T* GrowList(T* pOld, int nCount, int& nCapacity);
-    template <class T>
-    T* ResizeList(T* pOld, int nCount, int& nCapacity, int nNew);
+    // An attribute array of that room. With room for more than
+    // kAttrIndexThreshold, the 8 bytes before it hold the address of its lookup
+    // table (null until made): most records need no field for one.
+    COrvelTagAttrData* AllocAttrArray(int nCapacity) {
+        const std::size_t nSize = sizeof(COrvelTagAttrData) * static_cast<std::size_t>(nCapacity);
+        if (nCapacity <= kAttrIndexThreshold) {
+            return static_cast<COrvelTagAttrData*>(AllocList(nSize));
+        }
+        void** pIndexField = static_cast<void**>(AllocList(sizeof(void*) + nSize));
+        *pIndexField = nullptr;
+        return reinterpret_cast<COrvelTagAttrData*>(pIndexField + 1);
+    }
+    static void* AttrIndexOf(const stTagData* pData) {
+        return pData->nAttrCapacity > kAttrIndexThreshold
+                   ? reinterpret_cast<void* const*>(pData->pAttrArray)[-1]
+                   : nullptr;
+    }
+    static void SetAttrIndex(stTagData* pData, void* pIndex) {
+        reinterpret_cast<void**>(pData->pAttrArray)[-1] = pIndex;
+    }
     // The index of the tag's attribute of that name; -1 when none.
     int FindAttr(stTagData* pData, const char* pszName) {
         return pData->nAttrCount == 0 ? -1 : FindListedAttr(pData, pszName);
     }
     int FindListedAttr(stTagData* pData, const char* pszName);
+    // SetPooledAttrs for two attributes or more.
+    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount);
     // Gives the attribute found by pszKey the value, or appends (pszName, pszValue).
-    void StoreAttr(stTagData* pData, const char* pszKey, const char* pszName, const char* pszValue);
-    // The lookup table's part: a tag with many attributes.
-    ORVEL_COLD int FindIndexedAttr(stTagData* pData, const char* pszName);
-    ORVEL_COLD void IndexAttr(stTagData* pData, int nAttr);
+    ORVEL_NOINLINE void StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
+                                  const char* pszValue);
+    // The lookup table's part (OrvelAttrIndex.cpp): a tag with more than
+    // kAttrIndexThreshold attributes' room. FindIndexedAttr only looks;
+    // FindOrIndexAttr looks before a new attribute is stored, and turns the
+    // table into a tree when a probe runs long; IndexAttrs enters the attribute
+    // at nAttrCount, making a table first where the tag has none.
+    enum { kAttrIndexThreshold = 8 };
+    ORVEL_NOINLINE int FindIndexedAttr(stTagData* pData, const char* pszName);
+    ORVEL_NOINLINE int FindOrIndexAttr(stTagData* pData, const char* pszName);
+    ORVEL_NOINLINE void IndexAttrs(stTagData* pData, void* pOldIndex);
+    // StoreAttrs for a tag with many: its table made and filled in one pass.
+    void StoreIndexedAttrs(stTagData* pData, int nAttrCount);
+    // A table (or with bTree, a tree) of attributes 0 to nCount - 1 in place of
+    // the tag's; a table becomes a tree when a probe runs long.
+    void BuildAttrIndex(stTagData* pData, int nCount, bool bTree);
+    void* NewAttrIndex(const stTagData* pData, bool bTree);
+    // The first attribute of that name by a scan of the array; -1 when none.
+    int ScanAttrs(const stTagData* pData, const char* pszName) const;
+    class CAttrLookup;
 
     int m_bNoCase;
     ORVEL_SPACEMODE m_eSpaceMode;
     CPtrArray m_arrTagBlock;  // blocks of TAG_BLOCK_SIZE records
     int m_nTagCount;          // records allocated so far
     COrvelTagPosition m_posRoot;
-    CPtrArray m_arrStrBlock;   // every block of the string pool
-    char* m_pStrBlock;         // the current pool block
-    int m_nStrBlockUsed;       // bytes used in it (all while there is no block)
-    CPtrArray m_arrListBlock;  // every block of the list arena
-    char* m_pListBlock;        // the current arena block
-    std::size_t m_nListBlockUsed;
+    CPtrArray m_arrStrBlock;       // every block of the string pool
+    char* m_pStrBlock;             // the current pool block
+    int m_nStrBlockUsed;           // bytes used in it (all while there is no block)
+    CPtrArray m_arrListBlock;      // every block of the list arena
+    char* m_pListBlock;            // the current arena block
+    std::size_t m_nListBlockUsed;  // bytes used in it (all while there is no block)
+    OrvelHashKey m_hashKey;        // the key of the lookup tables' hash
 };
 
 // The answers of GetTagTexts, GetAttrCount, GetAttrTexts, GetTagCount (no name)

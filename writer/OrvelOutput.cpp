@@ -2,7 +2,10 @@
 #include <cstring>
 
 #include "OrvelDocument1.h"
+#include "OrvelDocumentState.h"
+#include "OrvelLineEnd.h"
 #include "OrvelMessages.h"
+#include "OrvelStack.h"
 #include "OrvelTagData1.h"
 
 namespace {
@@ -53,12 +56,24 @@ private:
 };
 }  // namespace
 
+// A write, like a read, starts on a fresh stack segment when the stack is short
+// (a small thread stack, a coroutine's), rather than at each top-level tag.
 int COrvelDocument1::WriteString(CString& strOut) {
+    return OrvelCallWithRoom([&] { return WriteStringWithRoom(strOut); });
+}
+
+int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode,
+                               ORVEL_ENDOFLINE eEndOfLine) {
+    return OrvelCallWithRoom([&] { return WriteFileWithRoom(pszFileName, eCharCode, eEndOfLine); });
+}
+
+int COrvelDocument1::WriteStringWithRoom(CString& strOut) {
     if (!CheckReady()) {
         return 0;
     }
     const TreeHold tree(m_pTagData);
-    const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
+    COrvelDocumentState& state = *m_pState;  // made with the tree
+    const ReusedString valueCopy(state.m_strValueCopy, &state.m_bValueCopyInUse);
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
         if (!WriteStringData(m_pTagData->GetTagPosition(posRoot, i), strOut)) {
@@ -68,8 +83,8 @@ int COrvelDocument1::WriteString(CString& strOut) {
     return 1;
 }
 
-int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode,
-                               ORVEL_ENDOFLINE eEndOfLine) {
+int COrvelDocument1::WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE eCharCode,
+                                       ORVEL_ENDOFLINE eEndOfLine) {
     if (pszFileName == nullptr || *pszFileName == 0) {
         Report(__LINE__, ORVEL_MSG_ECT010);
         return 0;
@@ -78,6 +93,7 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
         return 0;
     }
     const TreeHold tree(m_pTagData);
+    COrvelDocumentState& state = *m_pState;  // made with the tree
     if (m_pFile != nullptr) {
         m_pFile->Abort();
         delete m_pFile;
@@ -85,8 +101,8 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     }
     m_pFile = new CFile;
     int nResult = 0;
-    const ReusedString line(m_strLine, nullptr);
-    const ReusedString valueCopy(m_strValueCopy, &m_bValueCopyInUse);
+    const ReusedString line(state.m_strLine, nullptr);
+    const ReusedString valueCopy(state.m_strValueCopy, &state.m_bValueCopyInUse);
     try {
         if (!m_pFile->Open(pszFileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                                             CFile::shareExclusive)) {
@@ -136,11 +152,15 @@ int COrvelDocument1::CloseOutput() {
 }
 
 int COrvelDocument1::WriteFileLineData(const char* pszLine) {
+    return PutLine(pszLine, static_cast<unsigned>(std::strlen(pszLine)));
+}
+
+int COrvelDocument1::PutLine(const char* pLine, unsigned nLength) {
     if (m_pFile == nullptr) {
         return 0;
     }
     try {
-        m_pFile->Write(pszLine, static_cast<unsigned>(std::strlen(pszLine)));
+        m_pFile->Write(pLine, nLength);
     } catch (CFileException* e) {
         AbortKeepingLines(*m_pFile);
         ReportException(__LINE__, e);
@@ -150,14 +170,6 @@ int COrvelDocument1::WriteFileLineData(const char* pszLine) {
 }
 
 CString COrvelDocument1::GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine) {
-    switch (eEndOfLine) {
-        case ORVEL_ENDOFLINE_CRLF:
-            return CString("\r\n", 2);
-        case ORVEL_ENDOFLINE_LF:
-            return CString("\n", 1);
-        case ORVEL_ENDOFLINE_CR:
-            return CString("\r", 1);
-        default:
-            return CString();
-    }
+    const LineEnd lineEnd = OrvelLineEnd(eEndOfLine);
+    return CString(lineEnd.pText, lineEnd.nLength);
 }

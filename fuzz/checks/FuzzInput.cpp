@@ -14,5 +14,6 @@ OrvelFuzzInput OrvelParseFuzzInput(const std::uint8_t* pData, std::size_t nSize)
     const char* pText = reinterpret_cast<const char*>(pData + 1);
     const void* pZero = std::memchr(pText, 0, nSize - 1);
     input.strText.assign(pText, pZero != nullptr ? static_cast<const char*>(pZero) - pText : nSize - 1);
+    input.strBytes.assign(pText, nSize - 1);
     return input;
 }

@@ -1,6 +1,7 @@
 // One fuzz input: its first byte chooses how the rest is read (code page,
 // name comparison, file chunk size); the rest, up to its first zero byte, is
-// the markup, since a string read stops there too.
+// the markup, since a string read stops there too. A file holds the rest whole,
+// zero bytes and all.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@ struct OrvelFuzzInput {
     int bNoCase = 0;      // bit 1
     int nChunkSize = 1;   // bits 2-5: file chunks of 1 to 16 bytes
     std::string strText;
+    std::string strBytes;  // every byte after the first, for a file
 };
 
 OrvelFuzzInput OrvelParseFuzzInput(const std::uint8_t* pData, std::size_t nSize);

@@ -3,6 +3,7 @@
 #include "FuzzChecks.h"
 #include "FuzzInput.h"
 #include "FuzzOutcome.h"
+#include "ReadRouteScope.h"
 #include "StepRelay.h"
 
 namespace {
@@ -41,7 +42,11 @@ std::string OrvelCheckRead(const std::uint8_t* pData, std::size_t nSize) {
     if (!doc.Initialize(input.bNoCase, ORVEL_SPACEMODE_TRIM)) {
         return "Initialize failed";
     }
-    const OrvelReadOutcome outcome = OrvelOutcomeOf(doc, doc.ReadString(input.strText.c_str()));
+    OrvelReadOutcome outcome;
+    {
+        ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
+        outcome = OrvelOutcomeOf(doc, doc.ReadString(input.strText.c_str()));
+    }
     if (outcome.nResult == 1 && (outcome.bReported || outcome.bHasPosition)) {
         return "a successful read left a report: " + outcome.strCode;
     }
@@ -55,7 +60,9 @@ std::string OrvelCheckRead(const std::uint8_t* pData, std::size_t nSize) {
             return strPosition;
         }
     }
-    // A derived class that replaces the head steps gets them all called: the same outcome.
+    // A derived class that replaces the read steps gets them all called (the
+    // route by steps): the same outcome.
+    ReadRouteScope chosen(ORVEL_READ_ROUTE_CHOSEN);
     StepRelay<COrvelDocument1> relay;
     relay.Initialize(input.bNoCase, ORVEL_SPACEMODE_TRIM);
     const std::string strDifference =

@@ -59,10 +59,16 @@ std::vector<OrvelTagRecord> Written(std::vector<OrvelTagRecord> tree) {
     return tree;
 }
 
-// Reads strText into a new document; 1 on success with the tree and its markup.
-int ReadAndWrite(const OrvelFuzzInput& input, const std::string& strText, std::vector<OrvelTagRecord>& tree,
-                 std::string& strMarkup) {
-    COrvelDocument1 doc;
+// A document of a derived class that replaces no step: its writes go through
+// every write step, where a COrvelDocument1's own do their work themselves.
+class CStepsDocument : public COrvelDocument1 {};
+
+// Reads strText into a new document of class Document; 1 on success with the
+// tree and its markup.
+template <class Document>
+int ReadAndWriteAs(const OrvelFuzzInput& input, const std::string& strText, std::vector<OrvelTagRecord>& tree,
+                   std::string& strMarkup) {
+    Document doc;
     if (!doc.Initialize(input.bNoCase, ORVEL_SPACEMODE_TRIM) || !doc.ReadString(strText.c_str())) {
         return 0;
     }
@@ -74,6 +80,11 @@ int ReadAndWrite(const OrvelFuzzInput& input, const std::string& strText, std::v
     strMarkup = OrvelToStd(strOut);
     return 1;
 }
+
+int ReadAndWrite(const OrvelFuzzInput& input, const std::string& strText, std::vector<OrvelTagRecord>& tree,
+                 std::string& strMarkup) {
+    return ReadAndWriteAs<COrvelDocument1>(input, strText, tree, strMarkup);
+}
 }  // namespace
 
 std::string OrvelCheckRoundTrip(const std::uint8_t* pData, std::size_t nSize) {
@@ -83,6 +94,12 @@ std::string OrvelCheckRoundTrip(const std::uint8_t* pData, std::size_t nSize) {
     std::string strFirst;
     if (!ReadAndWrite(input, input.strText, first, strFirst)) {
         return std::string();  // not read, or not written: nothing to carry back
+    }
+    std::vector<OrvelTagRecord> bySteps;
+    std::string strBySteps;
+    if (!ReadAndWriteAs<CStepsDocument>(input, input.strText, bySteps, strBySteps) ||
+        strBySteps != strFirst) {
+        return "written through the steps, the markup differs: " + strFirst + " / " + strBySteps;
     }
     for (const OrvelTagRecord& tag : first) {
         if (!CarriedBack(tag)) {

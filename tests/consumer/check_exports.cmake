@@ -1,6 +1,7 @@
 # The shared library exports the interface and hides the rest: no symbol of
 # the tag store or of the library's internal helpers is visible. Run with
-# cmake -P; LIBRARY, NM and CXXFILT are given.
+# cmake -P; LIBRARY, NM and CXXFILT are given, and OBJDUMP for a Windows DLL,
+# whose export table it reads.
 cmake_minimum_required(VERSION 3.16)
 
 foreach(name LIBRARY NM CXXFILT)
@@ -9,14 +10,29 @@ foreach(name LIBRARY NM CXXFILT)
   endif()
 endforeach()
 
-execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}" COMMAND "${CXXFILT}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE error)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "nm failed: ${error}")
+if(LIBRARY MATCHES "\\.dll$")
+  # The export table's names ("\t[   7] name"), one a line, demangled.
+  execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" RESULT_VARIABLE result OUTPUT_VARIABLE table
+                  ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "objdump failed: ${error}")
+  endif()
+  string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" entries "${table}")
+  list(TRANSFORM entries REPLACE "^\t\\[ *[0-9]+\\] " "")
+  list(JOIN entries "\n" names)
+  get_filename_component(names_file "${LIBRARY}.exports" ABSOLUTE)
+  file(WRITE "${names_file}" "${names}\n")
+  execute_process(COMMAND "${CXXFILT}" INPUT_FILE "${names_file}" RESULT_VARIABLE result
+                  OUTPUT_VARIABLE symbols ERROR_VARIABLE error)
+else()
+  execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}" COMMAND "${CXXFILT}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE error)
+  # One demangled symbol name per line, without address and type.
+  string(REGEX REPLACE "(^|\n)[0-9a-fA-F]* *[A-Za-z] " "\\1" symbols "${listing}")
 endif()
-
-# One demangled symbol name per line, without address and type.
-string(REGEX REPLACE "(^|\n)[0-9a-fA-F]* *[A-Za-z] " "\\1" symbols "${listing}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "listing the symbols failed: ${error}")
+endif()
 string(REPLACE ";" "," symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 

@@ -1,5 +1,6 @@
 // A host of the installed library: reads markup from a string, prints one
-// element's attribute and value, then the code of a failed read.
+// element's attribute and value, then the code of a failed read, then the kind
+// of library its build flags (from the package) say it links.
 #include <OrvelTagDocument.h>
 
 #include <cstdio>
@@ -32,5 +33,10 @@ int main() {
         std::printf("error %s\n", static_cast<const char*>(info.strCode));
     }
     pDoc->Release();
+#if defined(ORVELTAG_STATIC)
+    std::printf("static library\n");
+#else
+    std::printf("shared library\n");
+#endif
     return nExit;
 }

@@ -3,7 +3,12 @@
 // armed failure happened (the operation needed that many) or is still pending.
 #pragma once
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dirent.h>
+#endif
 
 #include <functional>
 
@@ -82,8 +87,15 @@ inline long ForEachFailurePoint(const std::function<bool(long)>& attempt, long n
     return n - 1;
 }
 
-// Descriptors open in this process.
+// Descriptors (on Windows: handles) open in this process. Wine answers 0, so
+// under Wine the comparisons of counts check nothing; the tests that open the
+// file exclusively afterwards still find a handle left open.
 inline int OpenDescriptorCount() {
+#if defined(_WIN32)
+    DWORD nHandles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &nHandles);
+    return static_cast<int>(nHandles);
+#else
     int nCount = 0;
     if (DIR* pDir = ::opendir("/proc/self/fd")) {
         while (::readdir(pDir) != nullptr) {
@@ -92,6 +104,7 @@ inline int OpenDescriptorCount() {
         ::closedir(pDir);
     }
     return nCount;
+#endif
 }
 
 }  // namespace fault

@@ -11,6 +11,7 @@
 
 #include "ChunkedDocument.h"
 #include "OrvelDocument1.h"
+#include "ReadRouteScope.h"
 #include "ReportOf.h"
 #include "ShiftJisText.h"
 #include "StepRelay.h"
@@ -72,8 +73,8 @@ inline ReadOutcome OutcomeOf(COrvelDocument1& doc, int nResult) {
     return outcome;
 }
 
-// How a read takes its heads: the document class's own way (where they stand
-// in the input), or step by step through a derived class's virtual table.
+// How a read takes its heads: in place (forced, whatever the test run forces),
+// or step by step through a derived class's virtual table.
 enum class ReadRoute { InPlace, BySteps };
 const ReadRoute kReadRoutes[] = {ReadRoute::InPlace, ReadRoute::BySteps};
 
@@ -82,6 +83,7 @@ inline const char* RouteName(ReadRoute route) {
 }
 
 inline ReadOutcome ReadStringOutcome(const std::string& strInput, ReadRoute route = ReadRoute::InPlace) {
+    ReadRouteScope forced(route == ReadRoute::InPlace ? ORVEL_READ_ROUTE_IN_PLACE : ORVEL_READ_ROUTE_CHOSEN);
     COrvelDocument1 plain;
     StepRelay<COrvelDocument1> relay;
     COrvelDocument1& doc = route == ReadRoute::InPlace ? plain : relay;
@@ -90,9 +92,9 @@ inline ReadOutcome ReadStringOutcome(const std::string& strInput, ReadRoute rout
     return OutcomeOf(doc, nResult);
 }
 
-// A document that replaces only ReadFileData still takes heads in place.
 inline ReadOutcome ReadFileOutcome(const std::string& strPath, int nChunkSize,
                                    ReadRoute route = ReadRoute::InPlace) {
+    ReadRouteScope forced(route == ReadRoute::InPlace ? ORVEL_READ_ROUTE_IN_PLACE : ORVEL_READ_ROUTE_CHOSEN);
     ChunkedDocument plain(nChunkSize);
     StepRelay<ChunkedDocument> relay(nChunkSize);
     COrvelDocument1& doc = route == ReadRoute::InPlace ? static_cast<COrvelDocument1&>(plain) : relay;
@@ -120,6 +122,8 @@ inline std::string MarkupMessage(const std::string& strCode) {
         {"ECT220", "タグ属性の値終了の「'」または「\"」の後に空白・タグ終了以外の文字があります。"},
         {"ECT230", "無効なタグ属性が見つかりました。"},
         {"ECT240", "タグの入れ子が深すぎます。"},
+        {"ECT250", "ファイルにNUL文字(0x00)が含まれています。"},
+        {"ECT260", "データが大きすぎます。"},
     };
     for (const auto& message : kMessages) {
         if (strCode == message.pszCode) {

@@ -9,15 +9,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "CheckedWrite.h"
+#include "UniqueDir.h"
+
 class TempDir {
 public:
-    TempDir() {
-        std::string strTemplate = (std::filesystem::temp_directory_path() / "orveltag-XXXXXX").string();
-        if (::mkdtemp(&strTemplate[0]) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        m_path = strTemplate;
-    }
+    TempDir() : m_path(MakeUniqueDir("orveltag-")) {}
     ~TempDir() {
         std::error_code error;
         std::filesystem::remove_all(m_path, error);
@@ -31,11 +28,7 @@ public:
     // Writes the bytes to a file of the directory and returns its path.
     std::string Write(const std::string& strName, const std::string& strBytes) const {
         std::string strPath = PathOf(strName);
-        std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-        out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
-        if (!out) {
-            throw std::runtime_error("cannot write " + strPath);
-        }
+        WriteCheckedFile(strPath, strBytes);
         return strPath;
     }
 

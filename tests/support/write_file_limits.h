@@ -1,17 +1,35 @@
 // Real write failures for the writer's tests: a file-size limit on the
 // process (writes past it fail with EFBIG instead of raising SIGXFSZ), and the
-// texts of the exceptions the writer passes through.
+// texts of the exceptions the writer passes through. Windows has no such limit:
+// tests that need one skip there (kHaveFileSizeLimit).
 #pragma once
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
+#include <cstdint>
 #include <string>
 
 #include "OrvelExceptions.h"
 
 namespace write_test {
+
+#if defined(_WIN32)
+constexpr bool kHaveFileSizeLimit = false;
+constexpr const char* kNoFileSizeLimit =
+    "Windows limits no process's file size (RLIMIT_FSIZE); a failing write is covered by fault injection";
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t) { ADD_FAILURE() << kNoFileSizeLimit; }
+};
+#else
+constexpr bool kHaveFileSizeLimit = true;
+constexpr const char* kNoFileSizeLimit = "";
 
 // Limits the size of every file the process writes, for the life of the object.
 class FileSizeLimit {
@@ -34,6 +52,7 @@ private:
     struct rlimit m_saved {};
     void (*m_pfnSaved)(int) = nullptr;
 };
+#endif
 
 // The memory exception's text in the current code page.
 inline std::string MemoryExceptionText() {

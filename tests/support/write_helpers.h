@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,9 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "CheckedWrite.h"
 #include "OrvelCodePage.h"
 #include "OrvelExceptions.h"
 #include "OrvelTagDocument.h"
+#include "UniqueDir.h"
 
 namespace write_test {
 
@@ -77,13 +78,7 @@ private:
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {
 public:
-    TempDir() {
-        std::string strPattern = (std::filesystem::temp_directory_path() / "orvel-write-XXXXXX").string();
-        if (::mkdtemp(strPattern.data()) != nullptr) {
-            m_path = strPattern;
-        }
-        EXPECT_FALSE(m_path.empty());
-    }
+    TempDir() : m_path(MakeUniqueDir("orvel-write-")) {}
     ~TempDir() {
         std::error_code error;
         std::filesystem::remove_all(m_path, error);
@@ -104,8 +99,7 @@ inline std::string ReadBytes(const std::string& strPath) {
 }
 
 inline void WriteBytes(const std::string& strPath, const std::string& strBytes) {
-    std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
-    out << strBytes;
+    WriteCheckedFile(strPath, strBytes);
 }
 
 // The text that the file layer gives an exception of that cause, in the current code page.

@@ -10,7 +10,10 @@ fixtures=$(realpath "$3")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
-failures=0
+# Failures are counted in a file, so that a check in a pipeline's subshell
+# (printf ... | expect_same FILE) counts too.
+failures="$work/failures"
+: >"$failures"
 
 # fail MESSAGE: counts a failure, naming the line of the test function that found it.
 fail() {
@@ -22,7 +25,7 @@ fail() {
     fi
   done
   echo "FAIL (line $line): $*"
-  failures=$((failures + 1))
+  echo "$line" >>"$failures"
 }
 
 # run ARGS...: runs the tool in the fixtures folder; sets $status, output in $work/out and $work/err.
@@ -73,7 +76,7 @@ EOF
   expect_status 2
   expect_err <<'EOF'
 mismatch.xml:3:20: ECT130 終了タグの名前が開始タグと一致しません。<entry>
-missing.xml: ECT020 ファイルが見つかりません。
+missing.xml: ECT020 ファイルが見つかりません。 (No such file or directory)
 EOF
 
   : >"$work/empty.xml"
@@ -129,11 +132,7 @@ EOF
 
   run format good.xml -o "$work/no/such/folder/out.xml"
   expect_status 2
-  expect_err <<<"$work/no/such/folder/out.xml: ECT030 ファイルオープンに失敗しました。"
-
-  run format good.xml -o /dev/full
-  expect_status 2
-  expect_err <<<'/dev/full: ディスクに空き領域がありません。'
+  expect_err <<<"$work/no/such/folder/out.xml: ECT030 ファイルオープンに失敗しました。 (No such file or directory)"
 }
 
 test_in_place() {
@@ -157,7 +156,7 @@ test_in_place() {
   status=$?
   expect_status 2
   expect_err <<EOF
-$folder/big.xml: ファイルサイズの上限を超えたため書き込めません。
+$folder/big.xml: write failed: File too large
 $folder/big.xml: left unchanged
 EOF
   cmp -s "$work/big.orig" "$folder/big.xml" || fail "a failed --in-place changed the original"
@@ -168,6 +167,168 @@ EOF
   run format --in-place "$folder/bad.xml"
   expect_status 1
   cmp -s "$fixtures/mismatch.xml" "$folder/bad.xml" || fail "--in-place changed a bad input"
+}
+
+test_in_place_refusals() {
+  # Anything but a regular file, after links are followed, is refused before
+  # it is opened: a FIFO is neither read (which would block) nor replaced.
+  local folder="$work/special"
+  mkdir "$folder"
+  mkfifo "$folder/fifo"
+  ln -s fifo "$folder/link-to-fifo"
+  mkdir "$folder/folder"
+  local name kind
+  for name in fifo link-to-fifo folder; do
+    kind='a FIFO or pipe'
+    [ "$name" = folder ] && kind='a directory'
+    (cd "$fixtures" && timeout 20 "$tool" format --in-place "$folder/$name") >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    expect_err <<<"$folder/$name: not a regular file ($kind), left unchanged"
+  done
+  [ -p "$folder/fifo" ] && [ -L "$folder/link-to-fifo" ] && [ -d "$folder/folder" ] ||
+    fail "--in-place changed what it refused: $(ls -l "$folder")"
+  [ "$(ls -A "$folder")" = "$(printf 'fifo\nfolder\nlink-to-fifo')" ] || fail "--in-place left: $(ls -A "$folder")"
+
+  # A symbolic link to a regular file: the file is replaced, the link stays a link.
+  cp "$fixtures/good.xml" "$folder/doc.xml"
+  ln -s doc.xml "$folder/link-to-doc"
+  run format --in-place "$folder/link-to-doc"
+  expect_status 0
+  [ -L "$folder/link-to-doc" ] || fail "--in-place replaced the link instead of its file"
+  run format good.xml
+  expect_same "$folder/doc.xml" <"$work/out"
+
+  run format --in-place -
+  expect_status 2
+  grep -q "Try 'orveltag --help'" "$work/err" || fail "--in-place - is not a usage error"
+}
+
+test_in_place_safety() {
+  local folder="$work/safe"
+  mkdir "$folder"
+  run format good.xml
+  cp "$work/out" "$work/formatted"
+
+  # Owner, group and mode come back, the set-user-ID bit too (owner before mode).
+  cp "$fixtures/good.xml" "$folder/tool.xml"
+  chmod 4755 "$folder/tool.xml"
+  local owner='' expected_owner
+  if [ "$(id -u)" -eq 0 ]; then
+    chown 65534:65534 "$folder/tool.xml"
+    chmod 4755 "$folder/tool.xml"
+  fi
+  expected_owner=$(stat -c %u:%g "$folder/tool.xml")
+  run format --in-place "$folder/tool.xml"
+  expect_status 0
+  expect_same "$folder/tool.xml" <"$work/formatted"
+  [ "$(stat -c %a "$folder/tool.xml")" = 4755 ] || fail "mode $(stat -c %a "$folder/tool.xml"), expected 4755"
+  owner=$(stat -c %u:%g "$folder/tool.xml")
+  [ "$owner" = "$expected_owner" ] || fail "owner $owner, expected $expected_owner"
+
+  # A file with a second hard link: the name given gets the new text, the other keeps the old.
+  cp "$fixtures/good.xml" "$folder/linked.xml"
+  ln "$folder/linked.xml" "$folder/other-name.xml"
+  run format --in-place "$folder/linked.xml"
+  expect_status 0
+  expect_same "$folder/linked.xml" <"$work/formatted"
+  expect_same "$folder/other-name.xml" <"$fixtures/good.xml"
+  rm "$folder/tool.xml" "$folder/linked.xml" "$folder/other-name.xml"
+
+  # Killed during the write: the original is intact, and where the system has
+  # unnamed files nothing else is in the folder, not even while the new text
+  # is written.
+  { echo '<r>'; yes '<i a="1">v</i>' | head -n 2500000; echo '</r>'; } >"$folder/big.xml"
+  cp "$folder/big.xml" "$work/big.orig"
+  "$tool" format --in-place "$folder/big.xml" >/dev/null 2>&1 &
+  local pid=$! seen=0 i
+  for ((i = 0; i < 3000; ++i)); do
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$folder/#.*(deleted)"; then
+      seen=1
+      [ "$(ls -A "$folder")" = big.xml ] || fail "a file showed in the folder during the write: $(ls -A "$folder")"
+      kill -KILL "$pid"
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  wait "$pid" 2>/dev/null
+  [ "$seen" -eq 1 ] || fail "the write ended before the test saw its unnamed file"
+  cmp -s "$work/big.orig" "$folder/big.xml" || fail "a killed --in-place changed the original"
+  [ "$(ls -A "$folder")" = big.xml ] || fail "a killed --in-place left: $(ls -A "$folder")"
+}
+
+test_write_failures() {
+  # Every failed write is told in one form, with the system's reason.
+  [ -w /dev/full ] || exit 77
+  local args
+  for args in 'format good.xml' 'compact good.xml' 'tree good.xml' 'check good.xml' '--help' '--version'; do
+    # shellcheck disable=SC2086
+    (cd "$fixtures" && "$tool" $args) >/dev/full 2>"$work/err"
+    status=$?
+    [ "$status" -eq 2 ] || fail "'$args' >/dev/full: exit status $status, expected 2"
+    expect_err <<<'standard output: write failed: No space left on device'
+  done
+  for args in format compact; do
+    run "$args" good.xml -o /dev/full
+    expect_status 2
+    expect_err <<<'/dev/full: write failed: No space left on device'
+  done
+
+  # Started with standard output closed: its writes fail, and no file that
+  # the tool opens takes its place.
+  for args in format compact tree check; do
+    (cd "$fixtures" && "$tool" "$args" good.xml) >&- 2>"$work/err"
+    status=$?
+    [ "$status" -eq 2 ] || fail "$args >&-: exit status $status, expected 2"
+    expect_err <<<'standard output: write failed: Bad file descriptor'
+  done
+  (cd "$fixtures" && "$tool" format good.xml -o "$work/closed.xml") >&- 2>"$work/err"
+  status=$?
+  expect_status 0
+  run format good.xml
+  expect_same "$work/closed.xml" <"$work/out"
+}
+
+test_shell() {
+  run format good.xml
+  cp "$work/out" "$work/formatted"
+
+  # "-" is standard input for reading and standard output for -o.
+  (cd "$fixtures" && "$tool" check - <good.xml) >"$work/out" 2>"$work/err"
+  expect_out <<<'standard input: ok, 7 tags'
+  (cd "$fixtures" && cat good.xml | "$tool" format -) >"$work/out" 2>"$work/err"
+  expect_same "$work/out" <"$work/formatted"
+  (cd "$fixtures" && "$tool" check - <mismatch.xml) >"$work/out" 2>"$work/err"
+  expect_err <<<'standard input:3:20: ECT130 終了タグの名前が開始タグと一致しません。<entry>'
+  run format good.xml -o -
+  expect_status 0
+  expect_same "$work/out" <"$work/formatted"
+
+  # -o /dev/stdout is standard output too, written at its offset: appended
+  # after what came before, never emptying the file the shell opened.
+  local kind
+  for kind in format compact; do
+    (cd "$fixtures" && { echo first; "$tool" "$kind" -o /dev/stdout good.xml; echo last; }) >"$work/g.txt"
+    run "$kind" good.xml
+    cp "$work/out" "$work/alone.txt"
+    { echo first; cat "$work/alone.txt"; echo last; } | expect_same "$work/g.txt"
+    echo before >"$work/h.txt"
+    (cd "$fixtures" && "$tool" "$kind" -o /dev/stdout good.xml) >>"$work/h.txt"
+    { echo before; cat "$work/alone.txt"; } | expect_same "$work/h.txt"
+  done
+
+  run -h
+  expect_status 0
+  cp "$work/out" "$work/short-help"
+  run --help
+  expect_same "$work/short-help" <"$work/out"
+
+  # tree --find: exit status 1 when nothing matches, as grep gives.
+  run tree --find nothing good.xml
+  expect_status 1
+  expect_out </dev/null
+  expect_no_err
 }
 
 test_compact() {
@@ -251,6 +412,164 @@ element list
   element entry
 EOF
   expect_err <<<'mismatch.xml:3:20: ECT130 終了タグの名前が開始タグと一致しません。<entry>'
+  # Read back unambiguously: a backslash and a double quote escaped, in a
+  # name also a space; the 0x5C second byte of «ソ» stays part of it.
+  run tree escapes.xml
+  expect_status 0
+  expect_out <<'EOF'
+comment " say \"hi\" \\ bye "
+element r a\\b="1"
+  element v q="say \"ソ\" \\ \\\\" = "C:\\\\dir\\ \"x\""
+  element w x\x20y="1"
+EOF
+
+  # Beyond 100 levels the depth is a number instead of indentation.
+  { printf '<a>%.0s' $(seq 102); printf '</a>%.0s' $(seq 102); } >"$work/deep.xml"
+  run tree "$work/deep.xml"
+  expect_status 0
+  [ "$(sed -n 100p "$work/out")" = "$(printf '%198s' '')element a" ] || fail "level 100: $(sed -n 100p "$work/out")"
+  tail -n 2 "$work/out" | expect_same <(printf '101: element a\n102: element a\n')
+}
+
+test_loss() {
+  # Text the writer leaves out and references it changes are told, with the first position.
+  printf '<p>Hello <b>world</b> again</p>' >"$work/m.xml"
+  run format "$work/m.xml"
+  expect_status 0
+  printf '<p>\n    <b>world</b>\n</p>\n' | expect_out
+  expect_err <<<"$work/m.xml:1:4: warning: the text of <p> beside its child elements is not written"
+
+  local warnings='loss.xml:3:6: warning: the text of <p> beside its child elements is not written (2 elements in all)
+loss.xml:4:10: warning: the reference &#8211; is written as &amp;#8211; (3 references in all)'
+  local command
+  for command in format compact check; do
+    run "$command" loss.xml
+    expect_status 0
+    expect_err <<<"$warnings"
+  done
+  run check -q loss.xml
+  expect_err </dev/null
+
+  # check --strict: errors, no "ok" line, exit status 1.
+  run check --strict loss.xml good.xml
+  expect_status 1
+  expect_out <<<'good.xml: ok, 7 tags'
+  expect_err <<<"${warnings//warning:/error:}"
+
+  # Positions count bytes, walked as the parser walks double-byte text: «ぁ»
+  # (0x82 0x9F) is one character, so the "/" after it marks <aぁ/> empty.
+  local text position
+  while IFS='|' read -r text position; do
+    printf '%s' "$text" | iconv -t CP932 >"$work/pos.xml"
+    run check "$work/pos.xml"
+    grep -q "^$work/pos.xml:$position: warning: " "$work/err" || fail "$text: $(cat "$work/err")"
+  done <<'EOF'
+<r>ソソ&copy;</r>|1:8
+<r><aぁ/>&#1;</r>|1:10
+<r>&#x2013;</r>|1:4
+<r a='&AMP;'/>|1:7
+EOF
+  # References that are kept: the five entities, "&" alone, a comment's text.
+  printf '<r a="&quot;&apos;">&lt;&gt;&amp;#1; a & b;</r><!-- &#1; -->' >"$work/kept.xml"
+  run check "$work/kept.xml"
+  expect_status 0
+  expect_no_err
+
+  # --in-place leaves such a document unchanged, exit status 1, unless --force.
+  cp "$fixtures/loss.xml" "$work/edit.xml"
+  run format --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/loss.xml"
+  tail -n 1 "$work/err" | expect_same <(echo "$work/edit.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  run format --in-place --force "$work/edit.xml"
+  expect_status 0
+  run format loss.xml
+  expect_same "$work/edit.xml" <"$work/out"
+
+  # A pipe cannot be read twice: the lost text is found in the tree, without a position.
+  (cd "$fixtures" && cat loss.xml | "$tool" check /dev/stdin) >"$work/out" 2>"$work/err"
+  expect_err <<'EOF'
+/dev/stdin: warning: the text of <p> beside its child elements is not written (2 elements in all)
+EOF
+}
+
+test_convert() {
+  # Shift_JIS to UTF-8 and back, tag by tag; the declaration follows.
+  run convert convert-sjis.xml --to utf-8
+  expect_status 0
+  expect_no_err
+  expect_out <<'EOF'
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<カタログ 表="能">
+    <ソフト>表示 &amp; 目録</ソフト>
+    <!-- 注 -->
+</カタログ>
+EOF
+  cp "$work/out" "$work/utf8.xml"
+  run convert "$work/utf8.xml" --to Shift_JIS -o "$work/back.xml"
+  expect_status 0
+  run format convert-sjis.xml
+  expect_same "$work/back.xml" <"$work/out"
+
+  # Into each code page as iconv writes it; a declaration is added where UTF-8 is not the target.
+  local name conversion
+  while read -r name conversion; do
+    printf '<r a="名">名</r>' >"$work/name.xml"
+    run convert --code-page 65001 "$work/name.xml" --to "$name"
+    expect_status 0
+    printf '<?xml version="1.0" encoding="%s"?>\n<r a="名">名</r>\n' "$name" | iconv -t "$conversion" | expect_out
+  done <<'EOF'
+Shift_JIS CP932
+GBK GBK
+EUC-KR CP949
+Big5 BIG5
+EOF
+  run convert --code-page 932 convert-sjis.xml --to 65001
+  expect_status 0
+  head -n 1 "$work/out" | expect_same <(echo '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>')
+  printf '<r/>' >"$work/plain.xml"
+  run convert "$work/plain.xml" --to utf-8
+  expect_out <<<'<r/>'
+  # A declaration after a comment is the document's too.
+  printf '<!-- c --><?xml version="1.0" encoding="UTF-8"?><r/>' >"$work/late.xml"
+  run convert "$work/late.xml" --to gbk
+  printf '<!-- c -->\n<?xml version="1.0" encoding="GBK"?>\n<r/>\n' | expect_out
+
+  # A character the target cannot hold: its place (bytes after double-byte
+  # text counted exactly), exit status 1, nothing written.
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<r>日本語é</r>\n' >"$work/accent.xml"
+  run convert "$work/accent.xml" --to cp932 -o "$work/never.xml"
+  expect_status 1
+  expect_err <<<"$work/accent.xml:2:13: error: \"é\" cannot be written in code page 932 (Shift_JIS); nothing written"
+  [ ! -e "$work/never.xml" ] || fail "convert wrote output after a failure"
+  # In an attribute value, and in the source not a character at all.
+  printf '<r>\n<a b="x\xe2\x99\xaa"/></r>' >"$work/note.xml"
+  run convert --code-page 65001 "$work/note.xml" --to big5
+  expect_status 1
+  expect_err <<<"$work/note.xml:2:8: error: \"♪\" cannot be written in code page 950 (Big5); nothing written"
+  printf '<r>ok\x80</r>' >"$work/invalid.xml"
+  run convert "$work/invalid.xml" --to utf-8
+  expect_status 1
+  expect_err <<<"$work/invalid.xml:1:6: error: \"\\x80\" is not a character of code page 932; nothing written"
+
+  # --in-place, refused like format's when text would be lost.
+  cp "$fixtures/convert-sjis.xml" "$work/edit.xml"
+  run convert --in-place "$work/edit.xml" --to utf-8
+  expect_status 0
+  expect_same "$work/edit.xml" <"$work/utf8.xml"
+  printf '<p>a<b/>c</p>' >"$work/lossy.xml"
+  run convert --in-place "$work/lossy.xml" --to utf-8
+  expect_status 1
+  expect_same "$work/lossy.xml" < <(printf '<p>a<b/>c</p>')
+  run convert --in-place --force "$work/lossy.xml" --to utf-8
+  expect_status 0
+
+  local args
+  for args in 'convert good.xml' 'format --to utf-8 good.xml' 'convert --to latin1 good.xml'; do
+    # shellcheck disable=SC2086
+    run $args
+    [ "$status" -eq 2 ] || fail "'$args': exit status $status, expected 2"
+  done
 }
 
 test_deep() {
@@ -261,8 +580,10 @@ test_deep() {
   run check "$work/deep.xml"
   expect_status 0
   expect_out <<<"$work/deep.xml: ok, $depth tags"
+  # No tag of the name: nothing printed, exit status 1, as grep gives.
   run tree --find b "$work/deep.xml"
-  expect_status 0
+  expect_status 1
+  expect_out </dev/null
 }
 
 test_messages() {
@@ -271,9 +592,21 @@ test_messages() {
   expect_status 1
   expect_err <<<'sjis-mismatch.xml:3:7: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
 
-  # A terminal that cannot show them gets escaped bytes, never raw ones.
+  # A terminal that cannot show Japanese gets the code with English words;
+  # what the message quotes of the document is escaped, never raw bytes.
   LC_ALL=C run check sjis-mismatch.xml
+  expect_err <<<"sjis-mismatch.xml:3:7: ECT130 the end tag's name differs from the start tag's: <\x96\xDA\x98\x5E>"
+  printf '<a b="1"c/>' >"$work/attr.xml"
+  LC_ALL=C run check "$work/attr.xml"
+  expect_err <<<"$work/attr.xml:1:9: ECT220 after an attribute value's closing quote comes neither a space nor the tag's end: attribute \"b\""
+  LC_ALL=C run --code-page 65001 check utf8-mismatch.xml
+  expect_err <<<"utf8-mismatch.xml:3:9: ECT130 the end tag's name differs from the start tag's: <\xE7\x9B\xAE\xE9\x8C\xB2>"
+  # --raw-messages: the library's message, escaped.
+  LC_ALL=C run --raw-messages check sjis-mismatch.xml
   expect_err <<<'sjis-mismatch.xml:3:7: ECT130 \x8F\x49\x97\xB9\x83\x5E\x83\x4F\x82\xCC\x96\xBC\x91\x4F\x82\xAA\x8A\x4A\x8E\x6E\x83\x5E\x83\x4F\x82\xC6\x88\xEA\x92\x76\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42<\x96\xDA\x98\x5E>'
+  # A report without a code, in English too.
+  LC_ALL=C run format good.xml -o /dev/full
+  expect_err <<<'/dev/full: write failed: No space left on device'
 
   # Under 936 the message is Shift_JIS but the quoted name is GBK.
   run --code-page 936 check gbk-mismatch.xml
@@ -284,12 +617,138 @@ test_messages() {
   expect_err <<<'utf8-mismatch.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
 }
 
+test_declared() {
+  # Without --code-page the declaration's encoding is the code page; names
+  # compared without regard to case, aliases included.
+  local name conversion
+  while read -r name conversion; do
+    printf '<?xml version="1.0" encoding="%s"?>\n<r>名</r>\n' "$name" | iconv -t "$conversion" >"$work/doc.xml"
+    run tree "$work/doc.xml"
+    expect_status 0
+    expect_no_err
+    printf 'control xml version="1.0" encoding="%s"\nelement r = "名"\n' "$name" | expect_out
+  done <<'EOF'
+utf-8 UTF-8
+UTF8 UTF-8
+Shift_JIS CP932
+sjis CP932
+x-sjis CP932
+Windows-31J CP932
+cp932 CP932
+MS_Kanji CP932
+GBK GBK
+cp936 GBK
+gb2312 GBK
+EUC-KR CP949
+cp949 CP949
+ks_c_5601-1987 CP949
+big5 BIG5
+CP950 BIG5
+EOF
+
+  # --code-page wins over the declaration.
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<目録>\n</目次>\n' >"$work/utf8.xml"
+  run check "$work/utf8.xml"
+  expect_err <<<"$work/utf8.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>"
+  run --code-page 932 check "$work/utf8.xml"
+  expect_err <<<"$work/utf8.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<逶ｮ骭ｲ>"
+  run check --code-page utf-8 "$work/utf8.xml"
+  expect_err <<<"$work/utf8.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>"
+
+  # Each file of a check by its own declaration; none, or one the tool does not know: 932.
+  run check "$work/utf8.xml" sjis-mismatch.xml
+  expect_err <<EOF
+$work/utf8.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>
+sjis-mismatch.xml:3:7: ECT130 終了タグの名前が開始タグと一致しません。<目録>
+EOF
+  printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<r/>\n' >"$work/latin1.xml"
+  run check "$work/latin1.xml"
+  expect_status 0
+  expect_err <<<"$work/latin1.xml: warning: the declared encoding \"ISO-8859-1\" is not one orveltag reads; read as code page 932"
+  run check -q "$work/latin1.xml"
+  expect_no_err
+}
+
+test_reasons() {
+  # The system's reason after the library's report of a file that cannot be opened.
+  mkdir "$work/folder"
+  run check "$work/folder"
+  expect_status 2
+  expect_err <<<"$work/folder: ECT020 ファイルが見つかりません。 (Is a directory)"
+  run format good.xml -o "$work/folder"
+  expect_status 2
+  expect_err <<<"$work/folder: ECT030 ファイルオープンに失敗しました。 (Is a directory)"
+  LC_ALL=C run check "$work/missing.xml"
+  expect_err <<<"$work/missing.xml: ECT020 cannot open the file for reading (No such file or directory)"
+
+  # An output another program holds locked is neither emptied nor written.
+  if command -v flock >/dev/null; then
+    echo 'kept' >"$work/locked-out.xml"
+    flock "$work/locked-out.xml" "$tool" format "$fixtures/good.xml" -o "$work/locked-out.xml" >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    expect_err <<<"$work/locked-out.xml: ECT030 ファイルオープンに失敗しました。 (locked by another program)"
+    expect_same "$work/locked-out.xml" <<<'kept'
+  fi
+
+  # A file without read permission; as root, read by an unprivileged user.
+  local -a as_user=()
+  if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null || return
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  chmod 711 "$work"
+  mkdir -m 755 "$work/shared"
+  cp "$fixtures/good.xml" "$work/shared/locked.xml"
+  chmod 000 "$work/shared/locked.xml"
+  "${as_user[@]}" "$tool" check "$work/shared/locked.xml" >"$work/out" 2>"$work/err"
+  status=$?
+  expect_status 2
+  expect_err <<<"$work/shared/locked.xml: ECT020 ファイルが見つかりません。 (Permission denied)"
+  "${as_user[@]}" "$tool" format "$fixtures/good.xml" -o "$work/shared/new.xml" >"$work/out" 2>"$work/err"
+  status=$?
+  expect_status 2
+  expect_err <<<"$work/shared/new.xml: ECT030 ファイルオープンに失敗しました。 (Permission denied)"
+}
+
+test_manual() {
+  # The README shows the text of --help as it is.
+  run --help
+  awk '/^## The `orveltag` command/ { in_section = 1 }
+       in_section && /^```$/ { if (++fences == 2) exit; next }
+       fences == 1' "$fixtures/../../README.md" | expect_out
+
+  # man orveltag, installed with the tool, says everything --help says.
+  if ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
+    [ -s "$failures" ] || exit 77
+    return
+  fi
+  local prefix="$work/prefix"
+  "${CMAKE_COMMAND:-cmake}" --install "$ORVELTAG_BUILD_DIR" --prefix "$prefix" >/dev/null ||
+    { fail "cmake --install failed"; return; }
+  [ -f "$prefix/share/man/man1/orveltag.1" ] || { fail "no manual page installed"; return; }
+  "$prefix/bin/orveltag" --help >"$work/help" || fail "the installed orveltag --help failed"
+  MANPATH="$prefix/share/man" MANWIDTH=2000 man -P cat orveltag 2>"$work/err" | col -b >"$work/page"
+  expect_no_err
+  local section word
+  for section in NAME SYNOPSIS COMMANDS 'EXIT STATUS' EXAMPLES; do
+    grep -q "^$section\$" "$work/page" || fail "the manual page has no section $section"
+  done
+  # Every word of --help, in the page (wide enough that no word is hyphenated),
+  # titles in capitals, "Usage:" as the synopsis.
+  tr -s ' \n' '\n\n' <"$work/help" | grep -vx 'Usage:' | sort -u | while read -r word; do
+    word=${word%[:.]}
+    grep -qiF -- "$word" "$work/page" || echo "$word"
+  done >"$work/missing"
+  [ ! -s "$work/missing" ] || fail "the manual page lacks: $(head -c 300 "$work/missing" | tr '\n' ' ')"
+}
+
 test_options() {
   local args
   for args in '' 'frob good.xml' 'check' 'format good.xml values.xml' 'tree -o x good.xml' \
       'check --eol lf good.xml' 'tree --in-place good.xml' 'check --find a good.xml' \
       'format --in-place -o x good.xml' '--code-page 1252 check good.xml' 'check --bogus good.xml' \
-      'format good.xml --eol'; do
+      'format good.xml --eol' 'format --strict good.xml' 'format --force good.xml' 'check --force good.xml'; do
     # shellcheck disable=SC2086
     run $args
     [ "$status" -eq 2 ] || fail "'$args': exit status $status, expected 2"
@@ -299,7 +758,7 @@ test_options() {
   run --help
   expect_status 0
   local word
-  for word in check format compact tree -o --eol --in-place --find --code-page --no-case -q --help --version; do
+  for word in check format compact tree convert --to -o --eol --in-place --force --strict --find --code-page --no-case -q --help --version; do
     grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
   done
 
@@ -328,7 +787,42 @@ test_progress_terminal() {
   expect_status 0
   grep -q 'reading \[' "$work/typescript" || fail "no progress bar on a terminal"
   grep -q $'\r\033\[K'"$work/big.xml: ok" "$work/typescript" || fail "the bar was not cleared before the result"
+
+  # In a 30-column terminal every draw fits in 29 columns, so none wraps.
+  script -qefc "stty cols 30; '$tool' check '$work/big.xml'" "$work/typescript" >/dev/null 2>&1
+  bar_widths "$work/typescript" >"$work/widths"
+  [ -s "$work/widths" ] || fail "no bar in a narrow terminal"
+  [ "$(sort -n "$work/widths" | tail -n 1)" -le 29 ] || fail "a bar wider than 29 columns: $(sort -n "$work/widths" | tail -n 1)"
+
+  # A resize is followed: the write into a FIFO waits until the terminal is
+  # 40 columns narrow, so the writing bar is drawn after the resize.
+  mkfifo "$work/fifo"
+  script -qefc "stty cols 100; '$tool' compact '$work/big.xml' -o '$work/fifo' & sleep 2; stty cols 40; cat '$work/fifo' >/dev/null; wait" \
+    "$work/typescript" >/dev/null 2>&1
+  bar_widths "$work/typescript" >"$work/widths"
+  [ "$(head -n 1 "$work/widths")" -gt 39 ] || fail "the reading bar did not use the wide terminal"
+  grep -q $'\rwriting' "$work/typescript" || fail "no writing bar"
+  [ "$(tail -n 1 "$work/widths")" -le 39 ] || fail "after the resize a bar is $(tail -n 1 "$work/widths") columns wide"
+
+  # The writing bar of format and convert shows the share of the lines
+  # written, counted from the document, never above 100 %; from a pipe, whose
+  # lines are not counted, the bytes alone.
+  local command
+  for command in format 'convert --to utf-8'; do
+    script -qefc "'$tool' $command '$work/big.xml' -o '$work/big.out'" "$work/typescript" </dev/null >/dev/null 2>&1
+    tr '\r' '\n' <"$work/typescript" | sed -n 's/^writing \[[#-]*\] *\([0-9]*\)% [0-9.]* MiB.*/\1/p' >"$work/shares"
+    [ -s "$work/shares" ] || fail "$command: no writing bar with a share of lines"
+    [ "$(sort -n "$work/shares" | tail -n 1)" -le 100 ] || fail "$command: a share above 100 %"
+  done
+  script -qefc "cat '$work/big.xml' | '$tool' format - -o '$work/big.out'" "$work/typescript" </dev/null >/dev/null 2>&1
+  grep -q $'\rwriting [0-9.]* MiB, ' "$work/typescript" || fail "no writing bar for a pipe"
+  ! grep -q $'\rwriting.*%' "$work/typescript" || fail "a share for a pipe, whose lines are not counted"
+}
+
+# bar_widths TYPESCRIPT: the width of each drawn bar, one a line, in order.
+bar_widths() {
+  tr '\r' '\n' <"$1" | sed -n 's/\x1b\[K//g; /^\(reading\|writing\)/p' | awk '{ print length($0) }'
 }
 
 "test_$group"
-[ "$failures" -eq 0 ]
+[ ! -s "$failures" ]

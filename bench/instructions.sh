@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# Instructions per MB of every operation of OrvelTag and its peers, counted by
+# cachegrind: bench/run.sh --instructions. Arguments as bench/run.sh takes them.
+exec "$(dirname "$0")/run.sh" --instructions "$@"

@@ -1,0 +1,61 @@
+// The state of a COrvelDocument1 that hosts never see, held behind one private
+// pointer so that the parser, the input chain and the writer can change it
+// without changing the exported class: the input chain's bookkeeping (where
+// each chunk lies in the input, its line feeds, a zero byte that cut a file
+// short, a released chunk kept for the next), where the last read failed, the
+// writer's scratch and the parser's reader. Made with the document's first
+// tree (or by a step called before it) and kept for the document's life.
+#pragma once
+
+#include <cstddef>
+
+#include "OrvelArray.h"
+#include "OrvelDocument1.h"
+#include "OrvelMemory.h"
+#include "OrvelString.h"
+
+struct COrvelDocumentState {
+    static void* operator new(std::size_t nSize) { return OrvelAlloc(nSize); }
+    static void operator delete(void* p) noexcept { OrvelFree(p); }
+
+    // Changes whenever Initialize lets go of the tree, so that a write in
+    // progress (a derived step may call Initialize) looks its tag up again.
+    unsigned m_nTreeSerial = 0;
+
+    // Line feeds seen in a chunk, kept when the chunk is released.
+    struct stTrace {
+        long long nStart = 0;  // offset of the chunk's first byte in the read's input
+        int nLen = 0;
+        int nLineFeeds = -1;  // -1: not counted yet
+        int nLastLineFeed = -1;
+        int nCapacity = 0;                // the storage's size when the chunk owns it
+        const char* pBorrowed = nullptr;  // the caller's text read in place: there until the read ends
+    };
+    CArray<stTrace> m_arrTrace;     // one per chunk of the current read
+    long long m_nInputSize = 0;     // bytes appended by the current read
+    long long m_nZeroOffset = -1;   // where a zero byte cut the file's input; -1: none
+    bool m_bZeroReached = false;    // the cursor has come to that zero byte
+    char* m_pSpareChunk = nullptr;  // a released chunk's storage, kept for the next chunk
+    int m_nSpareCapacity = 0;
+
+    // Where the last read failed.
+    unsigned long m_nErrorSerial = 0;  // the report that the position belongs to
+    long long m_nErrorOffset = 0;
+    long long m_nErrorLine = 0;
+    long long m_nErrorColumn = 0;
+
+    // The writer's scratch.
+    int m_nWriteDepth = 0;           // nesting depth of the tag being written
+    CString m_strLine;               // the line being written to a file
+    CString m_strValueCopy;          // a value being encoded for a write
+    bool m_bValueCopyInUse = false;  // m_strValueCopy belongs to a write in progress
+
+    COrvelReader* m_pReader = nullptr;  // the parser's state of a read, made with the first read
+};
+
+inline long long COrvelDocument1::CursorOffset() const {
+    if (m_pCur == nullptr) {
+        return m_nBufIndex == 0 ? 0 : m_pState->m_nInputSize;
+    }
+    return m_pState->m_arrTrace[m_nBufIndex].nStart + m_nBufPos;
+}

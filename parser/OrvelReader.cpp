@@ -1,0 +1,59 @@
+#include "OrvelReader.h"
+
+#include <new>
+
+#include "OrvelMemory.h"
+
+COrvelReader::COrvelReader(COrvelDocument1& doc)
+    : m_doc(doc),
+      m_pChunkEnd(nullptr),
+      m_pClasses(OrvelByteClasses()),
+      m_bInPlace(false),
+      m_nHeadStart(0),
+      m_nDepth(0) {}
+
+void* COrvelReader::operator new(std::size_t nSize) {
+    return OrvelAlloc(nSize);
+}
+
+void COrvelReader::operator delete(void* p) noexcept {
+    OrvelFree(p);
+}
+
+void COrvelReader::BeginRead() {
+    m_pClasses = OrvelByteClasses();
+    m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
+    m_nDepth = 0;
+    m_arrOpen.Clear();
+    m_strValue.Empty();
+}
+
+namespace {
+// Frees a string's storage (Empty keeps it for reuse).
+void FreeStorage(CString& str) {
+    str.~CString();
+    new (&str) CString();
+}
+}  // namespace
+
+void COrvelReader::EndRead() {
+    m_arrOpen.RemoveAll();
+    m_arrRawAttr.RemoveAll();
+    FreeStorage(m_strValue);
+    FreeStorage(m_strHead);
+}
+
+void COrvelReader::SkipSpace() {
+    const unsigned char* pClasses = m_pClasses;
+    ScanAcross<false>(
+        [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
+        [](const char*, int) {});
+}
+
+void COrvelReader::SkipSpaceReleasing() {
+    const unsigned char* pClasses = m_pClasses;
+    ScanAcross<false>(
+        [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
+        [this](const char*, int) { m_doc.ReleaseBeforeCursor(); });
+    m_doc.ReleaseBeforeCursor();
+}

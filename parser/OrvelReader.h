@@ -1,0 +1,251 @@
+// The reader behind COrvelDocument1's parse steps: the state of a read that
+// hosts never see (where the current chunk ends, the byte classes, the route,
+// the scratch of heads, attributes, values and open elements) and the scanners
+// that work on it. The document holds one, behind a private pointer.
+//
+// A read takes one of two routes, chosen when it starts (OrvelReadRoute.h):
+// - by steps: DataParse, GetTagName, StartTagHeadCheck, StartTagTermCheck,
+//   GetTagValue and ReplacePredefinedEntities call one another through the
+//   virtual table, so that a derived class gets every call of the steps it
+//   replaces; an element's content recurses through DataParse.
+// - in place: while those six steps are the document's own, the top-level loop's
+//   DataParse reads the tag and its whole content without them: heads are split
+//   where they stand in the input, texts are copied once into the store's pool,
+//   and the open elements are kept on an explicit stack (no recursion, so any
+//   depth fits any thread stack).
+#pragma once
+
+#include <cstddef>
+
+#include "OrvelArray.h"
+#include "OrvelByteClass.h"
+#include "OrvelDocument1.h"
+#include "OrvelDocumentState.h"
+#include "OrvelReadRoute.h"
+#include "OrvelString.h"
+#include "OrvelTagData1.h"
+
+class COrvelReader {
+public:
+    explicit COrvelReader(COrvelDocument1& doc);
+    COrvelReader(const COrvelReader&) = delete;
+    COrvelReader& operator=(const COrvelReader&) = delete;
+    static void* operator new(std::size_t nSize);
+    static void operator delete(void* p) noexcept;
+
+    // Called by COrvelDocument1's constructor, where the object is a
+    // COrvelDocument1 itself: the first call notes that class's own virtual table.
+    static void NoteOwnTable(const COrvelDocument1& doc) { OwnTable(&doc); }
+
+    // Called as a read starts: takes the code page's byte classes and chooses the route.
+    void BeginRead();
+    // The route that a read of doc takes.
+    static ORVEL_READ_ROUTE RouteOf(const COrvelDocument1& doc);
+    // Called as a read ends: gives back the scratch that a deep or long input grew.
+    void EndRead();
+    // The chunk that the document's cursor has just entered ends at pEnd.
+    void SetChunkEnd(const char* pEnd) { m_pChunkEnd = pEnd; }
+    // Passes white space at the cursor, across chunks.
+    void SkipSpace();
+    // SkipSpace between top-level tags, releasing the chunks behind the cursor as it goes.
+    void SkipSpaceReleasing();
+
+    // The steps' own work, for COrvelDocument1's protected operations.
+    int DataParse(COrvelTagPosition parent);
+    int StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag);
+    int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
+                          CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
+    int GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue);
+
+private:
+    // Whether the document's six read steps are COrvelDocument1's own.
+    static bool HasOwnReadSteps(const COrvelDocument1& doc);
+    // COrvelDocument1's own virtual table, taken from the first document constructed.
+    static const void* OwnTable(const COrvelDocument1* pConstructing = nullptr);
+
+    // Bytes where they stand: in the input, in a string or in the store's pool.
+    struct stSpan {
+        const char* p = nullptr;
+        int n = 0;
+    };
+    // One attribute of a head: raw name and raw value, inside the head.
+    struct stRawAttr {
+        stSpan name;
+        stSpan value;
+    };
+    // An element of the in-place route whose end tag is still to come.
+    struct stOpen {
+        COrvelTagData1::CPooledTag record;
+        stSpan name;      // in the store's pool
+        int nStartIndex;  // the chunk where its start tag began
+        int nValueStart;  // where its text begins in m_strValue
+    };
+    // A tag just stored by the in-place route.
+    struct stStored {
+        COrvelTagData1::CPooledTag record;
+        stSpan name;
+        int bEmptyTag = 1;
+    };
+
+    // The cursor, kept by the document.
+    const char* Cur() const { return m_doc.m_pCur; }
+    void StepNext() {
+        const char* p = m_doc.m_pCur;
+        if (p != nullptr && p + 1 < m_pChunkEnd) {
+            m_doc.m_pCur = p + 1;
+            ++m_doc.m_nBufPos;
+        } else {
+            m_doc.MoveNextChar();
+        }
+    }
+    void StepBack() {
+        if (m_doc.m_pCur != nullptr && m_doc.m_nBufPos > 0) {
+            --m_doc.m_pCur;
+            --m_doc.m_nBufPos;
+        } else {
+            m_doc.MoveBeforeChar();
+        }
+    }
+    // Moves the cursor to p, a byte of the current chunk at or after the cursor,
+    // or the chunk's end (then on to the next byte held or read). Inlined
+    // wherever it is used: most moves are two additions.
+#if defined(__GNUC__) || defined(__clang__)
+    __attribute__((always_inline))
+#endif
+    void
+    MoveTo(const char* p) {
+        if (p < m_pChunkEnd) {
+            m_doc.m_nBufPos += static_cast<int>(p - m_doc.m_pCur);
+            m_doc.m_pCur = p;
+        } else {
+            m_doc.m_nBufPos = m_doc.m_arrBuf[m_doc.m_nBufIndex].nLen - 1;
+            m_doc.MoveNextChar();
+        }
+    }
+    bool IsLead(char c) const {
+        return (m_pClasses[static_cast<unsigned char>(c)] & ORVEL_BC_LEAD) != 0;
+    }
+
+    // The one scan across chunks that every scanner uses. From the cursor, scan(p,
+    // pEnd) finds the end of a run inside the current chunk (OrvelScanText or
+    // OrvelSkipSpaces); each run is handed to take(p, n) and the cursor moves
+    // past it, into the next chunk at a chunk's end. With bCharacters, a
+    // double-byte character that a chunk end splits (the scan stops at its lead
+    // byte, the chunk's last byte) is taken byte by byte and the scan goes on.
+    // True with the cursor on the byte that ended the scan; false at the end of
+    // the input (a lead byte that is the input's last byte included: its
+    // character is cut off).
+    template <bool bCharacters, class Scan, class Take>
+    bool ScanAcross(Scan scan, Take take);
+    // ScanAcross up to the first character of a class in nStop.
+    template <class Take>
+    bool ScanTextAcross(unsigned nStop, Take take) {
+        const unsigned char* pClasses = m_pClasses;
+        return ScanAcross<true>(
+            [pClasses, nStop](const char* p, const char* pEnd) {
+                return OrvelScanText(pClasses, p, pEnd, nStop);
+            },
+            take);
+    }
+
+    // Tag head recognition (StartTagHeadCheck's work): the head is left where it
+    // stands when an element's head lies in one chunk, else gathered into strHead.
+    int FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head);
+    int GatherElementHead(CString& strHead, int& bEmptyTag, stSpan& head);
+    int ScanControlHead(CString& strHead);
+    int ScanCommentHead(CString& strHead);
+    // Attribute list parsing (StartTagTermCheck's work) on n bytes at s, into
+    // m_arrRawAttr; the name is s's first nNameEnd bytes. The bytes up to
+    // pReadEnd (null: none past the head) may be read in blocks.
+    int SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd);
+    template <class Finder>
+    int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
+    void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
+                    int nRawName = 0);
+
+    // Element content and end tags, shared by both routes.
+    enum { kMaxNesting = 2000000 };  // deeper elements are refused with ECT240
+    // With the cursor on a "<" in content: '/' with the cursor on the "/" of an
+    // end tag, '<' with the cursor on a child's "<", 0 after the report ECT160.
+    int AfterContentLt();
+    int FailEndTagMissing(const char* pName, int nName);
+    // 0 after the report ECT240 when a child of an element at nDepth is too deep.
+    int CheckNesting(int nDepth) {
+        return nDepth + 1 < kMaxNesting ? 1 : FailTooDeep();
+    }
+    int FailTooDeep();
+    int ParseChild(COrvelTagPosition pos);
+    // With the cursor on the "/" of "</": the end tag of the element named so.
+    int CheckEndTag(const char* pName, int nName);
+    void ReportEndTag(long nLine, int nMessage, const char* pName, int nName);
+
+    // The driver's two routes.
+    int StoreTagBySteps(COrvelTagPosition parent, CString& strName, int& bEmptyTag, COrvelTagPosition& pos);
+    int ReadInPlace(COrvelTagPosition parent);
+    // The content of the open elements above nBase on m_arrOpen, up to the end tag of the lowest.
+    int ReadContentInPlace(int nBase);
+    int StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag);
+    // True when a short head at the cursor was found and split in one pass
+    // (nNameEnd -1 when splitting failed, reported); false when it is no such head.
+    bool SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd);
+    // 1 when the element's content was one run of text and its end tag, stored;
+    // else 0 with the element opened and the cursor past the text read.
+    int StoreTextInPlace(const stStored& tag, int nStartIndex);
+    void AppendContentText(int nValueStart, const char* p, int n);
+    bool TakeContentText(int nValueStart);
+    // "</name>" as it stands, the cursor on its "/": passed when it is whole in the chunk.
+    bool EndTagInPlace(const stSpan& name);
+    void CloseInPlace(const stOpen& open);
+    // Trims, copies and decodes the text into the pool as the element's value.
+    // pReadEnd: as far as the text may be read in blocks (null: not past it).
+    void StoreValue(COrvelTagData1::CPooledTag tag, const char* pText, int nText, const char* pReadEnd);
+    // Releases the chunks behind a tag that began in chunk nStartIndex and has ended.
+    void ReleaseBehind(int nStartIndex) {
+        if (m_doc.m_nBufIndex > nStartIndex) {
+            ReleaseChunks(nStartIndex);
+        }
+    }
+    void ReleaseChunks(int nStartIndex);
+
+    COrvelDocument1& m_doc;
+    const char* m_pChunkEnd;          // the end of the bytes of the cursor's chunk
+    const unsigned char* m_pClasses;  // byte classes of the code page, taken when a read starts
+    bool m_bInPlace;                  // the read takes the in-place route
+    long long m_nHeadStart;           // offset of the head text being split
+    int m_nDepth;                     // nesting depth of the element being read by steps
+    CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
+    CString m_strHead;                // a head that crosses chunks, gathered
+    CString m_strValue;               // the texts of the open elements of the in-place route
+    CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
+};
+
+template <bool bCharacters, class Scan, class Take>
+bool COrvelReader::ScanAcross(Scan scan, Take take) {
+    for (;;) {
+        const char* pCur = m_doc.m_pCur;
+        if (pCur == nullptr) {
+            return false;
+        }
+        const char* pEnd = m_pChunkEnd;
+        const char* p = scan(pCur, pEnd);
+        if (p > pCur) {
+            take(pCur, static_cast<int>(p - pCur));
+            MoveTo(p);
+            if (p == pEnd) {
+                continue;
+            }
+        }
+        if (!bCharacters || !IsLead(*p)) {
+            return true;
+        }
+        // A lead byte that the scan stopped at is the chunk's last byte: its
+        // character goes on in the next chunk.
+        take(p, 1);
+        StepNext();
+        if (m_doc.m_pCur == nullptr) {
+            return false;
+        }
+        take(m_doc.m_pCur, 1);
+        StepNext();
+    }
+}

@@ -1,0 +1,72 @@
+// The bulk scan of runs of text against a walk character by character, on
+// random bytes rich in lead bytes, second bytes that look like lead bytes or
+// markup, and the delimiters, for every set of classes the scanners ask for.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "CodePageScope.h"
+#include "OrvelByteClass.h"
+#include "OrvelCodePage.h"
+
+namespace {
+
+// The scan as its contract says it, one character at a time; *pbPairBefore
+// tells whether the character before the stop is a double-byte character.
+const char* WalkScan(const unsigned char* pClasses, const char* p, const char* pEnd, unsigned nStop,
+                     bool* pbPairBefore) {
+    *pbPairBefore = false;
+    while (p < pEnd) {
+        const unsigned c = pClasses[static_cast<unsigned char>(*p)];
+        if (!(c & (nStop | ORVEL_BC_LEAD))) {
+            ++p;
+            *pbPairBefore = false;
+        } else if ((c & nStop) || pEnd - p < 2) {
+            return p;
+        } else {
+            p += 2;
+            *pbPairBefore = true;
+        }
+    }
+    return p;
+}
+
+TEST(ScanTextTest, AgreesWithAWalkCharacterByCharacter) {
+    for (int nCodePage : {ORVEL_CP_SHIFT_JIS, ORVEL_CP_GBK, ORVEL_CP_UTF8}) {
+        CodePageScope codePage(nCodePage);
+        const unsigned char* pClasses = OrvelByteClasses();
+        const char kAlphabet[] = "ab<>?-='\" \t\r\n\x01/\x81\x82\x9F\xE0\xFC\x40\xA1\xDF\xFF";
+        std::mt19937 random(nCodePage);
+        const unsigned kStops[] = {ORVEL_BC_LT,    ORVEL_BC_LT | ORVEL_BC_GT,
+                                   ORVEL_BC_QUEST, ORVEL_BC_DASH,
+                                   ORVEL_BC_SPACE, ORVEL_BC_EQ,
+                                   ORVEL_BC_QUOTE};
+        for (int nTry = 0; nTry < 20000; ++nTry) {
+            const std::size_t nLength = random() % 70;
+            std::string strText;
+            const int nDensity = 1 + static_cast<int>(random() % 8);  // delimiters are rare in some runs
+            for (std::size_t i = 0; i < nLength; ++i) {
+                const std::size_t nPick = random() % (sizeof(kAlphabet) - 1);
+                strText +=
+                    (nPick < 14 && static_cast<int>(random() % 8) >= nDensity) ? 'a' : kAlphabet[nPick];
+            }
+            const char* p = strText.data();
+            const char* pEnd = p + strText.size();
+            for (unsigned nStop : kStops) {
+                bool bPairBefore = false;
+                const char* pExpected = WalkScan(pClasses, p, pEnd, nStop, &bPairBefore);
+                const char* pPairEnd = nullptr;
+                const char* pFound = OrvelScanText(pClasses, p, pEnd, nStop, &pPairEnd);
+                ASSERT_EQ(pFound - p, pExpected - p) << "code page " << nCodePage << ", classes " << nStop;
+                EXPECT_EQ(OrvelScanText(pClasses, p, pEnd, nStop), pFound);
+                if (pFound > p) {
+                    EXPECT_EQ(pPairEnd == pFound, bPairBefore)
+                        << "code page " << nCodePage << ", classes " << nStop;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

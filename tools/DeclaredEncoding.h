@@ -1,0 +1,15 @@
+// The encoding that a document's XML declaration names: the value of
+// encoding="..." in a <?xml ...?> at its start (after white space).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The encoding named by the declaration at the start of the text: true with
+// strName set; false when the text opens with no declaration or one without
+// an encoding.
+bool FindDeclaredEncoding(const char* pData, std::size_t nLength, std::string& strName);
+
+// The same for the first bytes of a regular file; false also when the file
+// cannot be read or is not a regular file (a pipe would lose what is read).
+bool FindDeclaredEncodingOfFile(const char* pszFile, std::string& strName);

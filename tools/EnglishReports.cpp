@@ -1,0 +1,54 @@
+#include "EnglishReports.h"
+
+#include <cstring>
+
+const stEnglishReport kEnglishReports[] = {
+    {"ECT010", "ファイル名を正しく指定してください。", "no file name given"},
+    {"ECT020", "ファイルが見つかりません。", "cannot open the file for reading"},
+    {"ECT030", "ファイルオープンに失敗しました。", "cannot open the file for writing"},
+    {"ECT100", "開始タグの「>」が見つからない、または「>」の前に「<」があります。",
+     "no '>' ends the start tag, or a '<' comes before it"},
+    {"ECT110", "終了タグが見つかりません。", "no end tag"},
+    {"ECT120", "終了タグの「>」が見つかりません。", "no '>' ends the end tag"},
+    {"ECT130", "終了タグの名前が開始タグと一致しません。", "the end tag's name differs from the start tag's"},
+    {"ECT140", "制御タグの「?>」が見つかりません。", "no '?>' ends the control tag"},
+    {"ECT150", "コメントタグの「-->」が見つかりません。", "no '-->' ends the comment tag"},
+    {"ECT160", "開始タグが見つかりません。", "no start tag"},
+    {"ECT170", "無効なタグが見つかりました。", "invalid tag"},
+    {"ECT200", "タグ属性の値が、「'」または「\"」で始まっていません。",
+     "an attribute value does not begin with ' or \""},
+    {"ECT210", "タグ属性の値が、「'」または「\"」で終わっていません。",
+     "an attribute value does not end with ' or \""},
+    {"ECT220", "タグ属性の値終了の「'」または「\"」の後に空白・タグ終了以外の文字があります。",
+     "after an attribute value's closing quote comes neither a space nor the tag's end"},
+    {"ECT230", "無効なタグ属性が見つかりました。", "invalid attribute"},
+    {"ECT240", "タグの入れ子が深すぎます。", "tags nested too deeply"},
+    {"ECT250", "ファイルにNUL文字(0x00)が含まれています。", "the file contains a NUL byte (0x00)"},
+    {"ECT260", "データが大きすぎます。", "the data is too large"},
+    {nullptr, "初期化に失敗しました。", "the document could not be initialized"},
+    {nullptr, "初期化されていません。", "the document is not initialized"},
+    {nullptr, "インスタンス生成に失敗しました。", "an object could not be created"},
+    {nullptr, "異常なタグモード取得されました。", "a tag of an unknown kind"},
+    {nullptr, "メモリが不足しています。", "out of memory"},
+    {nullptr, "ファイルの読み書き中にエラーが発生しました。", "the file could not be read or written"},
+    {nullptr, "ディスクに空き領域がありません。", "no space left on the disk"},
+    {nullptr, "ファイルサイズの上限を超えたため書き込めません。", "the file size limit is reached"},
+    {nullptr, "ファイルへのアクセスが拒否されました。", "access to the file is denied"},
+    {nullptr, "ファイルの読み書き中に入出力エラーが発生しました。", "input/output error on the file"},
+    {nullptr, "ファイルが開かれていません。", "the file is not open"},
+};
+const std::size_t kEnglishReportCount = sizeof(kEnglishReports) / sizeof(kEnglishReports[0]);
+
+const char kJapaneseAttrLabel[] = "属性=";
+const char kEnglishAttrLabel[] = "attribute ";
+
+const stEnglishReport* FindEnglishReport(const char* pszCode, const char* pszJapaneseUtf8) {
+    const bool bCoded = pszCode != nullptr && *pszCode != 0;
+    for (const stEnglishReport& report : kEnglishReports) {
+        if (bCoded ? report.pszCode != nullptr && std::strcmp(report.pszCode, pszCode) == 0
+                   : report.pszCode == nullptr && std::strcmp(report.pszJapanese, pszJapaneseUtf8) == 0) {
+            return &report;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,12 @@
+#include "InputFile.h"
+
+#include <cstring>
+
+#include "OutputFiles.h"
+
+CInputFile InputFile(const char* pszFile) {
+    if (std::strcmp(pszFile, "-") == 0) {
+        return {DescriptorPath(kStandardInput), "standard input"};
+    }
+    return {pszFile, pszFile};
+}

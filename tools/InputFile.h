@@ -1,0 +1,14 @@
+// A file to read, as the user names it on the command line: "-" is standard input.
+#pragma once
+
+#include <string>
+
+// The name the library and the tool open it by, and the name messages give it.
+struct CInputFile {
+    std::string strPath;
+    std::string strLabel;
+};
+
+// "-": standard input's descriptor (/proc/self/fd/0), "standard input"; any
+// other name as it is.
+CInputFile InputFile(const char* pszFile);

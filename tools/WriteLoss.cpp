@@ -1,0 +1,102 @@
+#include "WriteLoss.h"
+
+#include <cstdio>
+#include <string>
+
+#include "FileBytes.h"
+#include "MarkupScan.h"
+#include "TagWalk.h"
+
+namespace {
+struct stLossReport {
+    const CToolContext& context;
+    const char* pszFile;
+    const char* pszLevel;  // "warning" or "error"
+
+    // "FILE[:LINE:COLUMN]: LEVEL: TEXT[ (N UNIT in all)]"; no position without a scan.
+    void Line(const CMarkupScan* pScan, const stFinding& finding, const std::string& strText,
+              const char* pszUnit) const {
+        if (finding.nCount == 0 || context.options.bQuiet) {
+            return;
+        }
+        std::string strLine = pszFile;
+        if (pScan != nullptr) {
+            long long nLine = 0;
+            long long nColumn = 0;
+            pScan->Position(finding.nOffset, nLine, nColumn);
+            strLine += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
+        }
+        strLine += std::string(": ") + pszLevel + ": " + strText;
+        if (finding.nCount > 1) {
+            strLine += " (" + std::to_string(finding.nCount) + " " + pszUnit + " in all)";
+        }
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", strLine.c_str());
+    }
+
+    void LostText(const CMarkupScan* pScan, const stFinding& finding, const std::string& strName) const {
+        Line(pScan, finding,
+             "the text of <" + context.text.Document(strName) + "> beside its child elements is not written",
+             "elements");
+    }
+};
+
+// The elements of the tree whose value the writer leaves out, with the first
+// one's name, for an input that cannot be looked at again.
+stFinding LostTextInTree(COrvelTag1& root, std::string& strFirstName) {
+    stFinding finding;
+    CTagWalk walk(root);
+    while (walk.Next()) {
+        COrvelTag1& tag = walk.Tag();
+        if (tag.GetTagMode() == ORVEL_TAGMODE_NORMAL && tag.GetTagCount(nullptr) > 0 &&
+            !tag.GetValue().IsEmpty()) {
+            if (finding.nCount == 0) {
+                const CString strName = tag.GetName();
+                strFirstName.assign(strName.GetString(), static_cast<std::size_t>(strName.GetLength()));
+            }
+            finding.Add(0, 0, 0);
+        }
+    }
+    return finding;
+}
+}  // namespace
+
+long long ReportWriteLoss(const CToolContext& context, CToolDocument& doc, const CInputFile& file,
+                          bool bAsErrors) {
+    const stLossReport report{context, file.strLabel.c_str(), bAsErrors ? "error" : "warning"};
+    std::string strInput;
+    if (!ReadFileBytes(file.strPath.c_str(), strInput)) {
+        COrvelTag1* pRoot = nullptr;
+        if (!doc.GetRootTag(&pRoot) || pRoot == nullptr) {
+            return 0;
+        }
+        CTagPtr root(pRoot);
+        std::string strName;
+        const stFinding lost = LostTextInTree(*root, strName);
+        report.LostText(nullptr, lost, strName);
+        return lost.nCount;
+    }
+    CMarkupScan scan(strInput.data(), strInput.size());
+    if (scan.Run()) {
+        doc.SetLineCount(scan.Lines());
+    }
+    report.LostText(&scan, scan.LostText(), scan.Text(scan.LostText()));
+    const stFinding& references = scan.ChangedReferences();
+    if (references.nCount > 0) {
+        // The reference starts with its "&", which is written as "&amp;".
+        const std::string strReference = context.text.Document(scan.Text(references));
+        report.Line(&scan, references,
+                    "the reference " + strReference + " is written as &amp;" + strReference.substr(1),
+                    "references");
+    }
+    return scan.LostText().nCount + references.nCount;
+}
+
+bool RefusesInPlace(const CToolContext& context, const char* pszFile, long long nLosses) {
+    if (!context.options.bInPlace || context.options.bForce || nLosses == 0) {
+        return false;
+    }
+    ReportToolFailure(context, pszFile,
+                      "left unchanged: the new text would lose or change text (--force writes it)");
+    return true;
+}
