@@ -1,20 +1,19 @@
 #include "TerminalText.h"
 
-#include <langinfo.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "CodePages.h"
 
 namespace {
-const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
+// The code page of the library's own words: UTF-8 under 65001, else Shift_JIS.
+int MessageCodePage(int nCodePage) {
+    return nCodePage == 65001 ? 65001 : 932;
+}
 
-// The encoding iconv knows each code page's documents by.
-const char* DocumentEncoding(int nCodePage) {
-    const stCodePage* pCodePage = FindCodePage(nCodePage);
-    return pCodePage != nullptr ? pCodePage->pszConversion : "CP932";
+// A code page the tool does not know is shown as Shift_JIS.
+int DocumentCodePage(int nCodePage) {
+    return FindCodePage(nCodePage) != nullptr ? nCodePage : 932;
 }
 
 // The library's messages end their own words with a full stop; an end-tag
@@ -25,21 +24,18 @@ const char kUtf8FullStop[] = "\xE3\x80\x82";
 const char kShiftJisAttrLabel[] = "\x91\xAE\x90\xAB=";
 const char kUtf8AttrLabel[] = "\xE5\xB1\x9E\xE6\x80\xA7=";
 
-// Whether iconv converts a Japanese sample into the encoding.
-bool ShowsJapaneseIn(const char* pszEncoding) {
-    const iconv_t cd = iconv_open(pszEncoding, "UTF-8");
-    if (cd == kNoConversion) {
-        return false;
-    }
-    char szSample[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
-    char* pIn = szSample;
-    std::size_t nInLeft = sizeof(szSample) - 1;
-    char aOut[32];
-    char* pOut = aOut;
-    std::size_t nOutLeft = sizeof(aOut);
-    const bool bConverted = iconv(cd, &pIn, &nInLeft, &pOut, &nOutLeft) != static_cast<std::size_t>(-1);
-    iconv_close(cd);
-    return bConverted;
+// Converts the whole text into strOut: true; false when a byte does not convert.
+bool ConvertWhole(const CCodePageConverter& converter, const char* pData, std::size_t nLength,
+                  std::string& strOut) {
+    return converter.IsOpen() && converter.Append(pData, nLength, strOut) == nLength;
+}
+
+// Whether a Japanese sample converts into the terminal's encoding.
+bool TerminalShowsJapanese() {
+    const char szSample[] = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    std::string strOut;
+    return ConvertWhole(CCodePageConverter(65001, CCodePageConverter::kTerminal), szSample,
+                        sizeof(szSample) - 1, strOut);
 }
 
 void AppendEscaped(std::string& strOut, const unsigned char* p, std::size_t nCount) {
@@ -63,61 +59,22 @@ void AppendEscaped(std::string& strOut, const unsigned char* p, std::size_t nCou
     }
 }
 
-// Converts the input left into strOut, block by block: true when all of it
-// converted; false at a byte that does not, with pIn and nInLeft on it.
-bool ConvertUntilStopped(iconv_t cd, char*& pIn, std::size_t& nInLeft, std::string& strOut) {
-    char aBuffer[1024];
-    while (nInLeft > 0) {
-        char* pOut = aBuffer;
-        std::size_t nOutLeft = sizeof(aBuffer);
-        const std::size_t nResult = iconv(cd, &pIn, &nInLeft, &pOut, &nOutLeft);
-        strOut.append(aBuffer, static_cast<std::size_t>(pOut - aBuffer));
-        if (nResult == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Converts the whole text into strOut: true; false when a byte does not convert.
-bool ConvertWhole(iconv_t cd, const char* pData, std::size_t nLength, std::string& strOut) {
-    if (cd == kNoConversion) {
-        return false;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* pIn = const_cast<char*>(pData);
-    std::size_t nInLeft = nLength;
-    return ConvertUntilStopped(cd, pIn, nInLeft, strOut);
-}
-
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 }  // namespace
 
 CTerminalText::CTerminalText(int nCodePage)
-    : m_toDocument(kNoConversion), m_messageToUtf8(kNoConversion), m_bMixedMessages(false) {
-    const char* pszTerminal = nl_langinfo(CODESET);
-    const char* pszDocument = DocumentEncoding(nCodePage);
-    const bool bUtf8 = nCodePage == 65001;
-    const ECharRule eDocumentRule =
-        bUtf8 ? ECharRule::Utf8 : (nCodePage == 932 ? ECharRule::ShiftJis : ECharRule::DoubleByte);
-    m_message = {iconv_open(pszTerminal, bUtf8 ? "UTF-8" : "CP932"),
-                 bUtf8 ? ECharRule::Utf8 : ECharRule::ShiftJis};
-    m_document = {iconv_open(pszTerminal, pszDocument), eDocumentRule};
-    m_toDocument = iconv_open(pszDocument, pszTerminal);
-    m_messageToUtf8 = iconv_open("UTF-8", bUtf8 ? "UTF-8" : "CP932");
-    m_bMixedMessages = nCodePage == 936 || nCodePage == 949 || nCodePage == 950;
-    m_bShowsJapanese = ShowsJapaneseIn(pszTerminal);
-}
-
-CTerminalText::~CTerminalText() {
-    for (iconv_t cd : {m_message.cd, m_document.cd, m_toDocument, m_messageToUtf8}) {
-        if (cd != kNoConversion) {
-            iconv_close(cd);
-        }
-    }
-}
+    : m_messageToTerminal(MessageCodePage(nCodePage), CCodePageConverter::kTerminal),
+      m_documentToTerminal(DocumentCodePage(nCodePage), CCodePageConverter::kTerminal),
+      m_terminalToDocument(CCodePageConverter::kTerminal, DocumentCodePage(nCodePage)),
+      m_messageToUtf8(MessageCodePage(nCodePage), 65001),
+      m_message{m_messageToTerminal, nCodePage == 65001 ? ECharRule::Utf8 : ECharRule::ShiftJis},
+      m_document{m_documentToTerminal,
+                 nCodePage == 65001 ? ECharRule::Utf8
+                                    : (nCodePage == 932 ? ECharRule::ShiftJis : ECharRule::DoubleByte)},
+      m_bMixedMessages(nCodePage == 936 || nCodePage == 949 || nCodePage == 950),
+      m_bShowsJapanese(TerminalShowsJapanese()) {}
 
 std::size_t CTerminalText::CharLength(ECharRule eRule, const unsigned char* p, std::size_t nLeft) {
     const unsigned char c = p[0];
@@ -147,7 +104,7 @@ std::size_t CTerminalText::CharLength(ECharRule eRule, const unsigned char* p, s
 void CTerminalText::AppendRun(std::string& strOut, const stSource& source, const char* pData,
                               std::size_t nLength) const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(pData);
-    if (source.cd == kNoConversion) {
+    if (!source.toTerminal.IsOpen()) {
         // No conversion to the terminal: plain ASCII shows, the rest is escaped.
         for (std::size_t i = 0; i < nLength;) {
             const std::size_t n = CharLength(source.eRule, p + i, nLength - i);
@@ -160,24 +117,16 @@ void CTerminalText::AppendRun(std::string& strOut, const stSource& source, const
         }
         return;
     }
-    iconv(source.cd, nullptr, nullptr, nullptr, nullptr);
-    char* pIn = const_cast<char*>(pData);
-    std::size_t nInLeft = nLength;
-    while (!ConvertUntilStopped(source.cd, pIn, nInLeft, strOut)) {
-        // Invalid here, or not in the terminal's character set: show the
-        // character's bytes and go on after it.
-        const unsigned char* pBad = reinterpret_cast<const unsigned char*>(pIn);
-        const std::size_t n = CharLength(source.eRule, pBad, nInLeft);
-        AppendEscaped(strOut, pBad, n);
-        pIn += n;
-        nInLeft -= n;
-        iconv(source.cd, nullptr, nullptr, nullptr, nullptr);
+    for (std::size_t nDone = 0; nDone < nLength;) {
+        nDone += source.toTerminal.Append(pData + nDone, nLength - nDone, strOut);
+        if (nDone < nLength) {
+            // Invalid here, or not in the terminal's character set: show the
+            // character's bytes and go on after it.
+            const std::size_t n = CharLength(source.eRule, p + nDone, nLength - nDone);
+            AppendEscaped(strOut, p + nDone, n);
+            nDone += n;
+        }
     }
-    char aBuffer[16];
-    char* pOut = aBuffer;
-    std::size_t nOutLeft = sizeof(aBuffer);
-    iconv(source.cd, nullptr, nullptr, &pOut, &nOutLeft);  // the end of a stateful target encoding
-    strOut.append(aBuffer, static_cast<std::size_t>(pOut - aBuffer));
 }
 
 void CTerminalText::Append(std::string& strOut, const stSource& source, const char* pData,
@@ -267,5 +216,6 @@ std::size_t CTerminalText::DocumentPrefix(const char* pData, std::size_t nLength
 
 std::string CTerminalText::ToDocument(const char* pszArgument) const {
     std::string strOut;
-    return ConvertWhole(m_toDocument, pszArgument, std::strlen(pszArgument), strOut) ? strOut : pszArgument;
+    return ConvertWhole(m_terminalToDocument, pszArgument, std::strlen(pszArgument), strOut) ? strOut
+                                                                                             : pszArgument;
 }

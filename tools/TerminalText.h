@@ -3,17 +3,16 @@
 // come out escaped (\x82\xA0, \n), so the output never holds garbage.
 #pragma once
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <string>
+
+#include "CodePageConverter.h"
 
 class CTerminalText {
 public:
     // Takes the locale's codeset (setlocale must have run) and the code page
     // that is set for the process.
     explicit CTerminalText(int nCodePage);
-    ~CTerminalText();
     CTerminalText(const CTerminalText&) = delete;
     CTerminalText& operator=(const CTerminalText&) = delete;
 
@@ -48,7 +47,7 @@ private:
     // How a source encoding groups bytes into characters.
     enum class ECharRule { ShiftJis, DoubleByte, Utf8 };
     struct stSource {
-        iconv_t cd;
+        const CCodePageConverter& toTerminal;
         ECharRule eRule;
     };
 
@@ -58,10 +57,12 @@ private:
                 const char* pszEscaped = "") const;
     void AppendRun(std::string& strOut, const stSource& source, const char* pData, std::size_t nLength) const;
 
+    CCodePageConverter m_messageToTerminal;
+    CCodePageConverter m_documentToTerminal;
+    CCodePageConverter m_terminalToDocument;
+    CCodePageConverter m_messageToUtf8;
     stSource m_message;
     stSource m_document;
-    iconv_t m_toDocument;
-    iconv_t m_messageToUtf8;
     bool m_bMixedMessages;  // messages and documents use different encodings
     bool m_bShowsJapanese;
 };
