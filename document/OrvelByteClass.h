@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OrvelIntrinsics.h"
+#include "OrvelOutOfLine.h"
 #if ORVEL_HAVE_SSE2
 #include <emmintrin.h>
 #endif
@@ -41,8 +42,9 @@ inline int OrvelLeadRunBefore(const unsigned char* pClasses, const char* pStart,
 // is a double-byte character (and may be set to other ends of such characters).
 // nStop may hold any classes but LEAD (no lead byte is a delimiter or white
 // space); sixteen bytes are looked at at once where the processor allows.
-inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, const char* pEnd,
-                                 unsigned nStop, const char** ppPairEnd = nullptr) {
+// Inlined wherever it is used, so that the tests of nStop fold away.
+ORVEL_ALWAYS_INLINE const char* OrvelScanText(const unsigned char* pClasses, const char* p, const char* pEnd,
+                                              unsigned nStop, const char** ppPairEnd = nullptr) {
 #if ORVEL_HAVE_SSE2
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i gt = _mm_set1_epi8('>');
@@ -133,7 +135,8 @@ inline const char* OrvelScanText(const unsigned char* pClasses, const char* p, c
 }
 
 // The first byte from p on, before pEnd, that is not white space; pEnd when none.
-inline const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p, const char* pEnd) {
+ORVEL_ALWAYS_INLINE const char* OrvelSkipSpaces(const unsigned char* pClasses, const char* p,
+                                                const char* pEnd) {
     if (p < pEnd && !(pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_SPACE)) {
         return p;  // the common case: no white space at all
     }
