@@ -21,6 +21,7 @@
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
+#include "OrvelOutOfLine.h"
 #include "OrvelReadRoute.h"
 #include "OrvelString.h"
 #include "OrvelTagData1.h"
@@ -158,8 +159,9 @@ private:
     // m_arrRawAttr; the name is s's first nNameEnd bytes. The bytes up to
     // pReadEnd (null: none past the head) may be read in blocks.
     int SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd);
+    // Inlined into each caller, so that the finder's masks stay in registers.
     template <class Finder>
-    int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
+    ORVEL_ALWAYS_INLINE int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
                     int nRawName = 0);
 
