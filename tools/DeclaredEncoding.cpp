@@ -1,7 +1,5 @@
 #include "DeclaredEncoding.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "FileBytes.h"
@@ -65,12 +63,7 @@ bool FindDeclaredEncoding(const char* pData, std::size_t nLength, std::string& s
 }
 
 bool FindDeclaredEncodingOfFile(const char* pszFile, std::string& strName) {
-    const int fd = OpenRegularFile(pszFile);
-    if (fd < 0) {
-        return false;
-    }
     char aHead[kHeadBytes];
-    const ssize_t nRead = pread(fd, aHead, sizeof(aHead), 0);
-    close(fd);
+    const long long nRead = ReadFileHead(pszFile, aHead, sizeof(aHead));
     return nRead > 0 && FindDeclaredEncoding(aHead, static_cast<std::size_t>(nRead), strName);
 }

@@ -1,48 +1,65 @@
 #include "FileBytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-int OpenRegularFile(const char* pszFile) {
-    struct stat st;
-    if (stat(pszFile, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return -1;
+namespace {
+// Reads into p until nMax bytes or the end: how many; -1 on a failure.
+long long ReadUpTo(int fd, char* p, std::size_t nMax) {
+    std::size_t nDone = 0;
+    while (nDone < nMax) {
+        const std::size_t nAsk = nMax - nDone < (1u << 30) ? nMax - nDone : (1u << 30);
+        const auto nRead = read(fd, p + nDone, static_cast<unsigned>(nAsk));
+        if (nRead < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nRead < 0) {
+            return -1;
+        }
+        if (nRead == 0) {
+            break;
+        }
+        nDone += static_cast<std::size_t>(nRead);
     }
-    const int fd = open(pszFile, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);  // replaced meanwhile
-        return -1;
-    }
-    return fd;
+    return static_cast<long long>(nDone);
 }
+}  // namespace
 
 bool ReadFileBytes(const char* pszFile, std::string& strBytes) {
     const int fd = OpenRegularFile(pszFile);
     if (fd < 0) {
         return false;
     }
-    struct stat st;
-    bool bOk = fstat(fd, &st) == 0;
+    const long long nSize = OpenFileSize(fd);
     strBytes.clear();
+    bool bOk = nSize >= 0;
     if (bOk) {
-        strBytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t nDone = 0;
-        while (nDone < strBytes.size()) {
-            const ssize_t nRead = read(fd, &strBytes[nDone], strBytes.size() - nDone);
-            if (nRead < 0 && errno == EINTR) {
-                continue;
-            }
-            if (nRead <= 0) {
-                bOk = nRead == 0;
-                strBytes.resize(nDone);  // shortened meanwhile
-                break;
-            }
-            nDone += static_cast<std::size_t>(nRead);
-        }
+        strBytes.resize(static_cast<std::size_t>(nSize));
+        const long long nRead = ReadUpTo(fd, &strBytes[0], strBytes.size());
+        bOk = nRead >= 0;
+        strBytes.resize(bOk ? static_cast<std::size_t>(nRead) : 0);  // shortened meanwhile
     }
     close(fd);
     return bOk;
+}
+
+long long ReadFileHead(const char* pszFile, char* pBuffer, std::size_t nMax) {
+    const int fd = OpenRegularFile(pszFile);
+    if (fd < 0) {
+        return -1;
+    }
+    const long long nRead = ReadUpTo(fd, pBuffer, nMax);
+    close(fd);
+    return nRead;
+}
+
+long long RegularFileSize(const char* pszFile) {
+    const int fd = OpenRegularFile(pszFile);
+    if (fd < 0) {
+        return 0;
+    }
+    const long long nSize = OpenFileSize(fd);
+    close(fd);
+    return nSize > 0 ? nSize : 0;
 }

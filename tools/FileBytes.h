@@ -1,15 +1,24 @@
 // A regular file's bytes read into memory, for a second look at an input the
 // library has read (a pipe cannot be read twice). Read, not mapped: a file
-// that another program shortens meanwhile cannot end the tool.
+// that another program shortens meanwhile cannot end the tool. Opening is the
+// system's (FileBytesPosix.cpp, FileBytesWin32.cpp), reading is shared.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Opens the file for reading when it is a regular file: the descriptor, or
 // -1. Anything else is not opened at all: an open of a FIFO would be seen by
 // its writer.
 int OpenRegularFile(const char* pszFile);
+// The size of the regular file open at fd; -1 when it cannot be told.
+long long OpenFileSize(int fd);
 
 // Reads the whole file into strBytes: true; false when it is not a regular
 // file or cannot be read.
 bool ReadFileBytes(const char* pszFile, std::string& strBytes);
+// Reads up to nMax bytes from the start of a regular file: how many; -1 when
+// it is not a regular file or cannot be read.
+long long ReadFileHead(const char* pszFile, char* pBuffer, std::size_t nMax);
+// The size of a regular file; 0 for anything else or a file that cannot be read.
+long long RegularFileSize(const char* pszFile);

@@ -90,7 +90,7 @@ int FormatToFile(const CToolContext& context, CToolDocument& doc, const char* ps
 int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
                      const char* pszFile) {
     CReplacementFile replacement;
-    if (!replacement.Create(target.Path())) {
+    if (!replacement.Create(target)) {
         ReportSystemFailure(context, pszFile, "cannot create a temporary file beside it");
         return 2;
     }
@@ -99,7 +99,7 @@ int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInP
     if (nStatus != 0) {
         return nStatus;
     }
-    if (const char* pszFailed = replacement.Replace(target.Path(), target.Status())) {
+    if (const char* pszFailed = replacement.Replace(target)) {
         ReportSystemFailure(context, pszFile, pszFailed);
         return 2;
     }

@@ -9,6 +9,7 @@ struct CInputFile {
     std::string strLabel;
 };
 
-// "-": standard input's descriptor (/proc/self/fd/0), "standard input"; any
+// "-": standard input (its descriptor, /proc/self/fd/0; on Windows a
+// temporary copy of its bytes), "standard input"; any
 // other name as it is.
 CInputFile InputFile(const char* pszFile);

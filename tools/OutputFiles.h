@@ -1,7 +1,8 @@
 // Where the written markup goes: a descriptor the tool holds (a file it opened,
 // standard output, or a replacement file), written through a buffer that
 // remembers the system's error of the first failed write. The system calls of
-// writing live here and in ReplacementFile.cpp.
+// writing live here, in OutputFilesPosix.cpp or OutputFilesWin32.cpp, and in
+// the replacement file's sources.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +10,20 @@
 
 #include "ProgressBar.h"
 
-// The descriptors of standard input and output.
+// The descriptors of standard input, output and error.
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 // Gives standard input, output and error that the tool was started without a
 // descriptor on the null device, open the other way round (input for writing,
 // output for reading), so that no file the tool opens takes their place and
-// every use of them fails (EBADF) as before.
-void ReserveStandardDescriptors();
-// Whether fd is a terminal.
+// every use of them fails (EBADF) as before. On Windows, puts the three in
+// binary mode instead, so that bytes pass unchanged (no CRLF for LF).
+void PrepareStandardDescriptors();
+// A write beyond the file size limit fails with EFBIG and is reported,
+// instead of ending the tool (SIGXFSZ ignored; Windows has no such limit).
+void ReportOversizedWrites();
+// Whether fd is a terminal (on Windows: a console).
 bool IsTerminal(int fd);
 
 // Writes every byte to fd, advancing the progress bar: true; false with errno set.
@@ -46,7 +52,7 @@ private:
 };
 
 // A name that opens the file behind fd again (/proc/self/fd/N), for the
-// library's ReadFile, which takes a name.
+// library's ReadFile, which takes a name. POSIX only: Windows has no such name.
 std::string DescriptorPath(int fd);
 // The null device. The library's WriteFile is given it when the tool's
 // document writes its lines to the tool's own descriptor.

@@ -1,62 +1,34 @@
 #include "ProgressBar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "OutputFiles.h"
 
 namespace {
 const auto kRedrawInterval = std::chrono::milliseconds(200);
 const int kMaxBarWidth = 24;
 const int kMinBarWidth = 8;
-const int kDefaultColumns = 80;
 const double kMiB = 1024.0 * 1024.0;
-
-// Set by SIGWINCH: the terminal's width is read again before the next draw.
-volatile std::sig_atomic_t g_bResized = 0;
-struct sigaction g_previousResize;
-
-extern "C" void NoteResize(int) {
-    g_bResized = 1;
-}
-
-int TerminalColumns() {
-    struct winsize size;
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return kDefaultColumns;
-}
-
 }  // namespace
 
 bool CProgressBar::Wanted(bool bQuiet, long long nTotal) {
-    return !bQuiet && nTotal > kThreshold && isatty(STDERR_FILENO) == 1;
+    return !bQuiet && nTotal > kThreshold && IsTerminal(kStandardError);
 }
 
 CProgressBar::CProgressBar(bool bShow, const char* pszVerb, long long nTotal, bool bEstimate)
     : m_bShow(bShow), m_pszVerb(pszVerb), m_nTotal(nTotal), m_bEstimate(bEstimate) {
     m_start = m_lastDraw = Clock::now();
     if (m_bShow) {
-        struct sigaction resize = {};
-        resize.sa_handler = NoteResize;
-        resize.sa_flags = SA_RESTART;  // reads and writes go on through a resize
-        sigemptyset(&resize.sa_mask);
-        sigaction(SIGWINCH, &resize, &g_previousResize);
-        m_nColumns = TerminalColumns();
+        m_watch.emplace();
     }
 }
 
 CProgressBar::~CProgressBar() {
     if (m_bDrawn) {
         std::fputs("\r\033[K", stderr);
-    }
-    if (m_bShow) {
-        sigaction(SIGWINCH, &g_previousResize, nullptr);
     }
 }
 
@@ -66,7 +38,7 @@ void CProgressBar::Add(long long nBytes) {
         return;
     }
     const Clock::time_point now = Clock::now();
-    if (!m_bDrawn || now - m_lastDraw >= kRedrawInterval || g_bResized) {
+    if (!m_bDrawn || now - m_lastDraw >= kRedrawInterval || m_watch->Resized()) {
         Draw(now);
     }
 }
@@ -76,10 +48,7 @@ void CProgressBar::Add(long long nBytes) {
 // total "writing 12.3 MiB, 55.1 MiB/s"; the bar narrows, then goes,
 // then the rate, then the line is cut, to leave the terminal's last column free.
 void CProgressBar::Draw(Clock::time_point now) {
-    if (g_bResized) {
-        g_bResized = 0;
-        m_nColumns = TerminalColumns();
-    }
+    m_nColumns = TerminalColumns();
     m_lastDraw = now;
     const double dSeconds = std::chrono::duration<double>(now - m_start).count();
     const double dDone = static_cast<double>(m_nDone) / kMiB;

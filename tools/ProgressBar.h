@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+
+#include "TerminalWindow.h"
 
 class CProgressBar {
 public:
@@ -42,7 +45,8 @@ private:
     long long m_nDone = 0;
     long long m_nLineTotal = 0;  // 0: the share is that of the bytes, if their total is known
     long long m_nLines = 0;
-    int m_nColumns = 0;  // the terminal's width, read again after each resize
+    int m_nColumns = 0;                     // the terminal's width, read at each draw
+    std::optional<CTerminalWatch> m_watch;  // while the bar is shown
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;
 };

@@ -1,20 +1,27 @@
 // --in-place: the file to replace, and the new file that replaces it once it
-// is completely written. The new file is reached through its descriptor only:
-// it is created without a name (O_TMPFILE) where the system allows it, so that
-// no other user can swap it and nothing is left behind even after SIGKILL, and
-// gets a name beside the original only to be renamed over it.
+// is completely written. One source per system:
+// - ReplacementFilePosix.cpp: the new file is reached through its descriptor
+//   only: it is created without a name (O_TMPFILE) where the system allows
+//   it, so that no other user can swap it and nothing is left behind even
+//   after SIGKILL, and gets a name beside the original only to be renamed
+//   over it; it gets the original's owner, group and mode.
+// - ReplacementFileWin32.cpp: the new file is made beside the original with a
+//   name of its own and moved over it (MoveFileExW, replacing it, written
+//   through); the original stays open, others may only read it, until then.
 #pragma once
 
-#include <sys/stat.h>
-
+#include <memory>
 #include <string>
+
+// The system's view of the target: what it is and how it was opened.
+struct stTargetState;
 
 // The file that --in-place replaces, open for reading.
 class CInPlaceTarget {
 public:
     enum EOpen { kOpened, kNotRegular, kFailed };
 
-    CInPlaceTarget() = default;
+    CInPlaceTarget();
     ~CInPlaceTarget();
     CInPlaceTarget(const CInPlaceTarget&) = delete;
     CInPlaceTarget& operator=(const CInPlaceTarget&) = delete;
@@ -24,23 +31,22 @@ public:
     // pipe behind /proc/self/fd/N), which is not opened at all; kFailed with
     // errno set when it cannot be looked at.
     EOpen Open(const char* pszFile);
-    // What the file is, when Open gave kNotRegular: "a FIFO", "a directory", ...
+    // What the file is, when Open gave kNotRegular: "a FIFO or pipe", "a directory", ...
     const char* Kind() const;
-    const std::string& Path() const { return m_strPath; }  // without symbolic links
-    const struct stat& Status() const { return m_st; }
-    // The name to read the file by: its descriptor's (/proc/self/fd/N), so
-    // that what is read is the file that was looked at; its path without /proc.
+    // The name to read the file by: on POSIX its descriptor's
+    // (/proc/self/fd/N), so that what is read is the file that was looked
+    // at; its full path where there is no such name.
     std::string ReadPath() const;
 
 private:
-    std::string m_strPath;
-    struct stat m_st = {};
-    int m_fd = -1;
+    friend class CReplacementFile;
+    std::unique_ptr<stTargetState> m_pState;
 };
 
 // The new file. A file with a name (where the system has no unnamed files) is
 // removed again unless it replaced the target -- also when the tool is ended
-// by SIGINT, SIGTERM or SIGHUP.
+// by SIGINT, SIGTERM or SIGHUP (POSIX), Ctrl-C, Ctrl-Break or a closed console
+// (Windows).
 class CReplacementFile {
 public:
     CReplacementFile() = default;
@@ -48,18 +54,18 @@ public:
     CReplacementFile(const CReplacementFile&) = delete;
     CReplacementFile& operator=(const CReplacementFile&) = delete;
 
-    // Creates the file, mode 0600, in strTarget's folder: true; false with errno set.
-    bool Create(const std::string& strTarget);
+    // Creates the file in the target's folder, for the user alone: true;
+    // false with errno set.
+    bool Create(const CInPlaceTarget& target);
     int Descriptor() const { return m_fd; }
-    // Makes the written file durable (fsync), gives it the target's owner and
-    // group where the system allows, then its mode (in this order, so that a
-    // set-user-ID bit survives), all through the descriptor, and renames it
-    // over strTarget. Null on success; otherwise what failed, with errno set,
-    // and the target is as it was.
-    const char* Replace(const std::string& strTarget, const struct stat& stTarget);
+    // Makes the written file durable, gives it what the system keeps of the
+    // target (POSIX: owner, group and mode) and puts it in the target's
+    // place. Null on success; otherwise what failed, with errno set, and the
+    // target is as it was.
+    const char* Replace(const CInPlaceTarget& target);
 
 private:
-    bool NameBeside(const std::string& strTarget);
+    bool NameBeside(const CInPlaceTarget& target);
     void ForgetName();
 
     int m_fd = -1;

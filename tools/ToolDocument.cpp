@@ -1,13 +1,12 @@
 #include "ToolDocument.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "EnglishReports.h"
 #include "FailureReasons.h"
+#include "FileBytes.h"
 
 int CToolDocument::ReadFileData(int nSize) {
     const int nRead = COrvelDocument1::ReadFileData(nSize);
@@ -40,8 +39,7 @@ CToolDocumentPtr NewToolDocument(const CToolContext& context) {
 }
 
 bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const CInputFile& file) {
-    struct stat st;
-    const long long nSize = stat(file.strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    const long long nSize = RegularFileSize(file.strPath.c_str());
     CProgressBar progress(CProgressBar::Wanted(context.options.bQuiet, nSize), "reading", nSize, false);
     doc.SetProgress(&progress);
     const int bRead = doc.ReadFile(file.strPath.c_str());

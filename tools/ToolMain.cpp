@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -44,11 +43,9 @@ int OutOfMemory(const CToolOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ReserveStandardDescriptors();
+    PrepareStandardDescriptors();
     std::setlocale(LC_ALL, "");
-    // A write beyond the file size limit fails with EFBIG and is reported,
-    // instead of ending the tool.
-    std::signal(SIGXFSZ, SIG_IGN);
+    ReportOversizedWrites();
     InstallTempFileCleanup();
 
     CToolOptions options;

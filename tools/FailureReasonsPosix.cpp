@@ -1,5 +1,3 @@
-#include "FailureReasons.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "FailureReasons.h"
 
 std::string ReadFailureReason(const char* pszPath) {
     // Non-blocking: a FIFO without a writer must not hang the probe.

@@ -1,8 +1,7 @@
-#include "ReplacementFile.h"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,13 @@
 
 #include "FileBytes.h"
 #include "OutputFiles.h"
+#include "ReplacementFile.h"
+
+struct stTargetState {
+    std::string strPath;  // without symbolic links
+    struct stat st = {};
+    int fd = -1;
+};
 
 namespace {
 // The named replacement file to remove when a signal ends the tool. The
@@ -72,42 +78,46 @@ void InstallTempFileCleanup() {
     }
 }
 
+CInPlaceTarget::CInPlaceTarget() : m_pState(new stTargetState) {}
+
 CInPlaceTarget::~CInPlaceTarget() {
-    if (m_fd >= 0) {
-        close(m_fd);
+    if (m_pState->fd >= 0) {
+        close(m_pState->fd);
     }
 }
 
 CInPlaceTarget::EOpen CInPlaceTarget::Open(const char* pszFile) {
-    if (stat(pszFile, &m_st) != 0) {
+    struct stat& st = m_pState->st;
+    int& fd = m_pState->fd;
+    if (stat(pszFile, &st) != 0) {
         return kFailed;
     }
-    if (!S_ISREG(m_st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         return kNotRegular;  // looked at, never opened: opening a FIFO or a device can change it
     }
     char szReal[PATH_MAX];
     if (realpath(pszFile, szReal) == nullptr) {
         return kFailed;
     }
-    m_strPath = szReal;
+    m_pState->strPath = szReal;
     // A FIFO put in the file's place meanwhile is not opened.
-    m_fd = OpenRegularFile(szReal);
+    fd = OpenRegularFile(szReal);
     struct stat stOpened;
-    if (m_fd < 0 || fstat(m_fd, &stOpened) != 0) {
-        return stat(szReal, &m_st) == 0 && !S_ISREG(m_st.st_mode) ? kNotRegular : kFailed;
+    if (fd < 0 || fstat(fd, &stOpened) != 0) {
+        return stat(szReal, &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegular : kFailed;
     }
-    const bool bSame = IsSameFile(stOpened, m_st);
-    m_st = stOpened;
+    const bool bSame = IsSameFile(stOpened, st);
+    st = stOpened;
     return bSame ? kOpened : kNotRegular;
 }
 
 std::string CInPlaceTarget::ReadPath() const {
-    const std::string strPath = DescriptorPath(m_fd);
-    return access(strPath.c_str(), R_OK) == 0 ? strPath : m_strPath;
+    const std::string strPath = DescriptorPath(m_pState->fd);
+    return access(strPath.c_str(), R_OK) == 0 ? strPath : m_pState->strPath;
 }
 
 const char* CInPlaceTarget::Kind() const {
-    switch (m_st.st_mode & S_IFMT) {
+    switch (m_pState->st.st_mode & S_IFMT) {
         case S_IFIFO:
             return "a FIFO or pipe";
         case S_IFCHR:
@@ -133,7 +143,8 @@ CReplacementFile::~CReplacementFile() {
     }
 }
 
-bool CReplacementFile::Create(const std::string& strTarget) {
+bool CReplacementFile::Create(const CInPlaceTarget& target) {
+    const std::string& strTarget = target.m_pState->strPath;
 #ifdef O_TMPFILE
     m_fd = open(FolderOf(strTarget).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     // The file gets its name through /proc/self/fd (linkat); without /proc, a
@@ -167,8 +178,8 @@ bool CReplacementFile::Create(const std::string& strTarget) {
 }
 
 // Links the unnamed file into the target's folder under a new unique name.
-bool CReplacementFile::NameBeside(const std::string& strTarget) {
-    const std::string strPrefix = NamePrefix(strTarget);
+bool CReplacementFile::NameBeside(const CInPlaceTarget& target) {
+    const std::string strPrefix = NamePrefix(target.m_pState->strPath);
     const std::string strSource = DescriptorPath(m_fd);
     std::random_device random;
     for (int nTry = 0; nTry < 100; ++nTry) {
@@ -193,7 +204,9 @@ bool CReplacementFile::NameBeside(const std::string& strTarget) {
     return false;
 }
 
-const char* CReplacementFile::Replace(const std::string& strTarget, const struct stat& stTarget) {
+const char* CReplacementFile::Replace(const CInPlaceTarget& target) {
+    const std::string& strTarget = target.m_pState->strPath;
+    const struct stat& stTarget = target.m_pState->st;
     if (fsync(m_fd) != 0) {
         return "write failed";
     }
@@ -201,7 +214,7 @@ const char* CReplacementFile::Replace(const std::string& strTarget, const struct
     if (fchmod(m_fd, stTarget.st_mode & 07777) != 0) {
         return "cannot give the new file the old one's mode";
     }
-    if (m_strName.empty() && !NameBeside(strTarget)) {
+    if (m_strName.empty() && !NameBeside(target)) {
         return "cannot give the new file a name beside it";
     }
     if (rename(m_strName.c_str(), strTarget.c_str()) != 0) {

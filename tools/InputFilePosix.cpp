@@ -1,7 +1,6 @@
-#include "InputFile.h"
-
 #include <cstring>
 
+#include "InputFile.h"
 #include "OutputFiles.h"
 
 CInputFile InputFile(const char* pszFile) {

@@ -1,0 +1,180 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "ReplacementFile.h"
+#include "TemporaryFiles.h"
+#include "WideFileName.h"
+
+struct stTargetState {
+    std::wstring strFullPath;  // with its drive or share, both separators as the system reads them
+    const char* pszKind = nullptr;
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+};
+
+namespace {
+// The UTF-16 names of replacement files are kept as UTF-8, which holds every one.
+std::string Utf8(const std::wstring& strWide) {
+    const int nLength = static_cast<int>(strWide.size());
+    const int nOut = WideCharToMultiByte(CP_UTF8, 0, strWide.data(), nLength, nullptr, 0, nullptr, nullptr);
+    std::string strOut(static_cast<std::size_t>(nOut > 0 ? nOut : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, strWide.data(), nLength, &strOut[0], nOut, nullptr, nullptr);
+    return strOut;
+}
+
+std::wstring FromUtf8(const std::string& str) {
+    const int nLength = static_cast<int>(str.size());
+    const int nOut = MultiByteToWideChar(CP_UTF8, 0, str.data(), nLength, nullptr, 0);
+    std::wstring strOut(static_cast<std::size_t>(nOut > 0 ? nOut : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, str.data(), nLength, &strOut[0], nOut);
+    return strOut;
+}
+
+// Where the file's name starts in a full path: after its last separator.
+std::size_t NameStart(const std::wstring& strPath) {
+    const std::size_t nSeparator = strPath.find_last_of(L"\\/");
+    return nSeparator == std::wstring::npos ? 0 : nSeparator + 1;
+}
+
+// What the file of a handle is, when it is not a file on a disk.
+const char* HandleKind(HANDLE hFile) {
+    switch (GetFileType(hFile)) {
+        case FILE_TYPE_DISK:
+            return nullptr;
+        case FILE_TYPE_CHAR:
+            return "a character device";
+        case FILE_TYPE_PIPE:
+            return "a FIFO or pipe";
+        default:
+            return "not a regular file";
+    }
+}
+}  // namespace
+
+CInPlaceTarget::CInPlaceTarget() : m_pState(new stTargetState) {}
+
+CInPlaceTarget::~CInPlaceTarget() {
+    if (m_pState->hFile != INVALID_HANDLE_VALUE) {
+        CloseHandle(m_pState->hFile);
+    }
+}
+
+CInPlaceTarget::EOpen CInPlaceTarget::Open(const char* pszFile) {
+    const std::wstring strWide = WideFileName(pszFile);
+    if (strWide.empty()) {
+        errno = EINVAL;
+        return kFailed;
+    }
+    const DWORD nFull = GetFullPathNameW(strWide.c_str(), 0, nullptr, nullptr);
+    std::vector<wchar_t> arrFull(nFull + 1);
+    if (nFull == 0 || GetFullPathNameW(strWide.c_str(), nFull + 1, arrFull.data(), nullptr) == 0) {
+        SetErrnoFromSystem(GetLastError());
+        return kFailed;
+    }
+    m_pState->strFullPath = arrFull.data();
+    const DWORD nAttributes = GetFileAttributesW(m_pState->strFullPath.c_str());
+    if (nAttributes == INVALID_FILE_ATTRIBUTES) {
+        SetErrnoFromSystem(GetLastError());
+        return kFailed;
+    }
+    if ((nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        m_pState->pszKind = "a directory";
+        return kNotRegular;
+    }
+    // Others may read it, not write it, until it is replaced (which needs
+    // the file's deletion allowed).
+    m_pState->hFile =
+        CreateFileW(m_pState->strFullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_pState->hFile == INVALID_HANDLE_VALUE) {
+        SetErrnoFromSystem(GetLastError());
+        return kFailed;
+    }
+    m_pState->pszKind = HandleKind(m_pState->hFile);
+    return m_pState->pszKind == nullptr ? kOpened : kNotRegular;
+}
+
+const char* CInPlaceTarget::Kind() const {
+    return m_pState->pszKind != nullptr ? m_pState->pszKind : "not a regular file";
+}
+
+std::string CInPlaceTarget::ReadPath() const {
+    std::string strPath;
+    return CodePageFileName(m_pState->strFullPath, strPath) ? strPath : std::string();
+}
+
+CReplacementFile::~CReplacementFile() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+    if (!m_strName.empty()) {
+        DeleteFileW(FromUtf8(m_strName).c_str());
+        ForgetName();
+    }
+}
+
+bool CReplacementFile::Create(const CInPlaceTarget& target) {
+    const std::wstring& strTarget = target.m_pState->strFullPath;
+    const std::size_t nNameStart = NameStart(strTarget);
+    // "FOLDER\.NAME.xxxxxxxx", beside the target.
+    const std::wstring strPrefix =
+        strTarget.substr(0, nNameStart) + L"." + strTarget.substr(nNameStart) + L".";
+    std::random_device random;
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        wchar_t szSuffix[16];
+        std::swprintf(szSuffix, 16, L"%08x", static_cast<unsigned>(random()));
+        const std::wstring strName = strPrefix + szSuffix;
+        RemoveWhenEnding(strName);
+        // Deletion shared, so that Ctrl-C can remove it while it is open.
+        const HANDLE hFile = CreateFileW(strName.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE) {
+            const DWORD nError = GetLastError();
+            KeepTemporaryFile(strName);
+            if (nError == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            SetErrnoFromSystem(nError);
+            return false;
+        }
+        m_strName = Utf8(strName);
+        m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(hFile), _O_WRONLY | _O_BINARY);
+        if (m_fd < 0) {
+            CloseHandle(hFile);
+            errno = EMFILE;
+            return false;
+        }
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+const char* CReplacementFile::Replace(const CInPlaceTarget& target) {
+    const HANDLE hFile = reinterpret_cast<HANDLE>(_get_osfhandle(m_fd));
+    if (!FlushFileBuffers(hFile)) {
+        SetErrnoFromSystem(GetLastError());
+        return "write failed";
+    }
+    close(m_fd);
+    m_fd = -1;
+    const std::wstring strName = FromUtf8(m_strName);
+    if (!MoveFileExW(strName.c_str(), target.m_pState->strFullPath.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        SetErrnoFromSystem(GetLastError());
+        return "cannot rename the new file over it";
+    }
+    KeepTemporaryFile(strName);
+    m_strName.clear();
+    return nullptr;
+}
+
+void CReplacementFile::ForgetName() {
+    KeepTemporaryFile(FromUtf8(m_strName));
+    m_strName.clear();
+}
