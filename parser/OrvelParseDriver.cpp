@@ -41,7 +41,7 @@ bool SameEnds(const char* a, const char* b, std::size_t n) {
     return ((aHead ^ bHead) | (aTail ^ bTail)) == 0;
 }
 
-bool SameBytes(const char* a, const char* b, int n) {
+ORVEL_ALWAYS_INLINE bool SameBytes(const char* a, const char* b, int n) {
     const std::size_t nBytes = static_cast<std::size_t>(n);
     if (nBytes >= 8 && nBytes <= 16) {
         return SameEnds<std::uint64_t>(a, b, nBytes);
@@ -49,7 +49,10 @@ bool SameBytes(const char* a, const char* b, int n) {
     if (nBytes >= 4 && nBytes < 8) {
         return SameEnds<std::uint32_t>(a, b, nBytes);
     }
-    return std::memcmp(a, b, nBytes) == 0;
+    if (nBytes >= 2 && nBytes < 4) {
+        return SameEnds<std::uint16_t>(a, b, nBytes);
+    }
+    return nBytes == 1 ? *a == *b : std::memcmp(a, b, nBytes) == 0;
 }
 
 // A text cut out of a pooled copy as the store keeps it: none when empty.

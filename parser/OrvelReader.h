@@ -192,7 +192,9 @@ private:
     bool SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd);
     // 1 when the element's content was one run of text and its end tag, stored;
     // else 0 with the element opened and the cursor past the text read.
-    int StoreTextInPlace(const stStored& tag, int nStartIndex);
+    // Inlined into the driver's loops, as StoreValue is into it: a call and
+    // its saved registers cost more than most texts.
+    ORVEL_ALWAYS_INLINE int StoreTextInPlace(const stStored& tag, int nStartIndex);
     void AppendContentText(int nValueStart, const char* p, int n);
     bool TakeContentText(int nValueStart);
     // "</name>" as it stands, the cursor on its "/": passed when it is whole in the chunk.
@@ -200,7 +202,8 @@ private:
     void CloseInPlace(const stOpen& open);
     // Trims, copies and decodes the text into the pool as the element's value.
     // pReadEnd: as far as the text may be read in blocks (null: not past it).
-    void StoreValue(COrvelTagData1::CPooledTag tag, const char* pText, int nText, const char* pReadEnd);
+    ORVEL_ALWAYS_INLINE void StoreValue(COrvelTagData1::CPooledTag tag, const char* pText, int nText,
+                                        const char* pReadEnd);
     // Releases the chunks behind a tag that began in chunk nStartIndex and has ended.
     void ReleaseBehind(int nStartIndex) {
         if (m_doc.m_nBufIndex > nStartIndex) {
