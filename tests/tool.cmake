@@ -6,8 +6,12 @@ if(TARGET orveltag_tool)
                 tree deep declared messages reasons manual options progress progress_terminal)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}
-              $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool)
+              $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(tool.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    if(WIN32)
+      # The tool finds liborveltag.dll in the build's top folder.
+      set_tests_properties(tool.${group} PROPERTIES ENVIRONMENT "WINEPATH=${PROJECT_BINARY_DIR}")
+    endif()
   endforeach()
   # man orveltag, from an install of the build into a fresh prefix.
   set_tests_properties(tool.manual PROPERTIES

@@ -12,7 +12,7 @@
 #include "WideFileName.h"
 
 struct stTargetState {
-    std::wstring strFullPath;  // with its drive or share, both separators as the system reads them
+    std::wstring strFullPath;  // with its drive or share, through symbolic links
     const char* pszKind = nullptr;
     HANDLE hFile = INVALID_HANDLE_VALUE;
 };
@@ -96,7 +96,19 @@ CInPlaceTarget::EOpen CInPlaceTarget::Open(const char* pszFile) {
         return kFailed;
     }
     m_pState->pszKind = HandleKind(m_pState->hFile);
-    return m_pState->pszKind == nullptr ? kOpened : kNotRegular;
+    if (m_pState->pszKind != nullptr) {
+        return kNotRegular;
+    }
+    // Through symbolic links: the file replaced is the one opened, the link stays.
+    const DWORD nFinal = GetFinalPathNameByHandleW(m_pState->hFile, nullptr, 0, FILE_NAME_NORMALIZED);
+    std::vector<wchar_t> arrFinal(nFinal + 1);
+    if (nFinal == 0 ||
+        GetFinalPathNameByHandleW(m_pState->hFile, arrFinal.data(), nFinal + 1, FILE_NAME_NORMALIZED) == 0) {
+        SetErrnoFromSystem(GetLastError());
+        return kFailed;
+    }
+    m_pState->strFullPath = arrFinal.data();
+    return kOpened;
 }
 
 const char* CInPlaceTarget::Kind() const {
@@ -163,6 +175,10 @@ const char* CReplacementFile::Replace(const CInPlaceTarget& target) {
     }
     close(m_fd);
     m_fd = -1;
+    // A file that is open cannot be replaced, even with its deletion shared:
+    // the original is let go first.
+    CloseHandle(target.m_pState->hFile);
+    target.m_pState->hFile = INVALID_HANDLE_VALUE;
     const std::wstring strName = FromUtf8(m_strName);
     if (!MoveFileExW(strName.c_str(), target.m_pState->strFullPath.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

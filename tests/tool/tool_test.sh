@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
 # Runs the orveltag command as a user would and checks its output and exit
-# status. Usage: tool_test.sh GROUP TOOL FIXTURES; GROUP is one of the
-# test_* functions below. Expected texts are UTF-8, shown under LC_ALL=C.UTF-8.
+# status. Usage: tool_test.sh GROUP TOOL FIXTURES [RUNNER...]; GROUP is one of
+# the test_* functions below. Expected texts are UTF-8, shown under
+# LC_ALL=C.UTF-8. RUNNER runs a tool built for another system (Wine for a
+# Windows build); there the tool's text is UTF-8 too: Wine is given a locale
+# whose ANSI code page is UTF-8 (as Windows' "Use Unicode UTF-8 for worldwide
+# language support" makes it).
 set -u
 
 group=$1
 tool=$(realpath "$2")
 fixtures=$(realpath "$3")
+shift 3
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
+windows=false
+if [ $# -gt 0 ]; then
+  windows=true
+  printf '#!/usr/bin/env bash\nexec env LC_ALL=hi_IN.UTF-8 %s %q "$@"\n' "$(printf '%q ' "$@")" "$tool" >"$work/orveltag"
+  chmod +x "$work/orveltag"
+  tool=$work/orveltag
+fi
+
+# posix_only REASON: true outside Windows; on Windows says that the cases it
+# guards are left out there, and why.
+posix_only() {
+  if $windows; then
+    echo "skipped on Windows: $*"
+    return 1
+  fi
+}
 # Failures are counted in a file, so that a check in a pipeline's subshell
 # (printf ... | expect_same FILE) counts too.
 failures="$work/failures"
@@ -145,22 +166,26 @@ test_in_place() {
   expect_out </dev/null
   run format --eol crlf good.xml
   expect_same "$folder/doc.xml" <"$work/out"
-  [ "$(stat -c %a "$folder/doc.xml")" = 640 ] || fail "--in-place changed the file's mode"
+  if posix_only "no file modes"; then
+    [ "$(stat -c %a "$folder/doc.xml")" = 640 ] || fail "--in-place changed the file's mode"
+  fi
   [ "$(ls -A "$folder")" = doc.xml ] || fail "--in-place left files behind: $(ls -A "$folder")"
 
-  # A write that fails half way (file size limit, effective as root too)
-  # leaves the original untouched and no temporary file.
-  { echo '<r>'; yes '<i a="1">v</i>' | head -n 20000; echo '</r>'; } >"$folder/big.xml"
-  cp "$folder/big.xml" "$work/big.orig"
-  (ulimit -f 64 && "$tool" format --in-place "$folder/big.xml") >"$work/out" 2>"$work/err"
-  status=$?
-  expect_status 2
-  expect_err <<EOF
+  if posix_only "no file size limit (ulimit -f)"; then
+    # A write that fails half way (file size limit, effective as root too)
+    # leaves the original untouched and no temporary file.
+    { echo '<r>'; yes '<i a="1">v</i>' | head -n 20000; echo '</r>'; } >"$folder/big.xml"
+    cp "$folder/big.xml" "$work/big.orig"
+    (ulimit -f 64 && "$tool" format --in-place "$folder/big.xml") >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    expect_err <<EOF
 $folder/big.xml: write failed: File too large
 $folder/big.xml: left unchanged
 EOF
-  cmp -s "$work/big.orig" "$folder/big.xml" || fail "a failed --in-place changed the original"
-  [ "$(ls -A "$folder")" = "$(printf 'big.xml\ndoc.xml')" ] || fail "a failed --in-place left: $(ls -A "$folder")"
+    cmp -s "$work/big.orig" "$folder/big.xml" || fail "a failed --in-place changed the original"
+    [ "$(ls -A "$folder")" = "$(printf 'big.xml\ndoc.xml')" ] || fail "a failed --in-place left: $(ls -A "$folder")"
+  fi
 
   # A bad input leaves the file as it is.
   cp "$fixtures/mismatch.xml" "$folder/bad.xml"
@@ -177,8 +202,9 @@ test_in_place_refusals() {
   mkfifo "$folder/fifo"
   ln -s fifo "$folder/link-to-fifo"
   mkdir "$folder/folder"
-  local name kind
-  for name in fifo link-to-fifo folder; do
+  local name kind names='fifo link-to-fifo folder'
+  posix_only "no FIFOs in the file system" || names=folder
+  for name in $names; do
     kind='a FIFO or pipe'
     [ "$name" = folder ] && kind='a directory'
     (cd "$fixtures" && timeout 20 "$tool" format --in-place "$folder/$name") >"$work/out" 2>"$work/err"
@@ -190,7 +216,8 @@ test_in_place_refusals() {
     fail "--in-place changed what it refused: $(ls -l "$folder")"
   [ "$(ls -A "$folder")" = "$(printf 'fifo\nfolder\nlink-to-fifo')" ] || fail "--in-place left: $(ls -A "$folder")"
 
-  # A symbolic link to a regular file: the file is replaced, the link stays a link.
+  # A symbolic link to a regular file: the file is replaced, the link stays a
+  # link (on Windows too: Wine shows the Unix link as the system's own).
   cp "$fixtures/good.xml" "$folder/doc.xml"
   ln -s doc.xml "$folder/link-to-doc"
   run format --in-place "$folder/link-to-doc"
@@ -222,9 +249,11 @@ test_in_place_safety() {
   run format --in-place "$folder/tool.xml"
   expect_status 0
   expect_same "$folder/tool.xml" <"$work/formatted"
-  [ "$(stat -c %a "$folder/tool.xml")" = 4755 ] || fail "mode $(stat -c %a "$folder/tool.xml"), expected 4755"
-  owner=$(stat -c %u:%g "$folder/tool.xml")
-  [ "$owner" = "$expected_owner" ] || fail "owner $owner, expected $expected_owner"
+  if posix_only "no owners, groups or modes of files"; then
+    [ "$(stat -c %a "$folder/tool.xml")" = 4755 ] || fail "mode $(stat -c %a "$folder/tool.xml"), expected 4755"
+    owner=$(stat -c %u:%g "$folder/tool.xml")
+    [ "$owner" = "$expected_owner" ] || fail "owner $owner, expected $expected_owner"
+  fi
 
   # A file with a second hard link: the name given gets the new text, the other keeps the old.
   cp "$fixtures/good.xml" "$folder/linked.xml"
@@ -238,6 +267,7 @@ test_in_place_safety() {
   # Killed during the write: the original is intact, and where the system has
   # unnamed files nothing else is in the folder, not even while the new text
   # is written.
+  posix_only "no unnamed files; a killed tool leaves its named new file" || return 0
   { echo '<r>'; yes '<i a="1">v</i>' | head -n 2500000; echo '</r>'; } >"$folder/big.xml"
   cp "$folder/big.xml" "$work/big.orig"
   "$tool" format --in-place "$folder/big.xml" >/dev/null 2>&1 &
@@ -260,6 +290,7 @@ test_in_place_safety() {
 
 test_write_failures() {
   # Every failed write is told in one form, with the system's reason.
+  posix_only "no /dev/full; a closed standard output is the emulator's" || exit 77
   [ -w /dev/full ] || exit 77
   local args
   for args in 'format good.xml' 'compact good.xml' 'tree good.xml' 'check good.xml' '--help' '--version'; do
@@ -307,8 +338,9 @@ test_shell() {
 
   # -o /dev/stdout is standard output too, written at its offset: appended
   # after what came before, never emptying the file the shell opened.
-  local kind
-  for kind in format compact; do
+  local kind kinds='format compact'
+  posix_only "no /dev/stdout (-o - is standard output)" || kinds=''
+  for kind in $kinds; do
     (cd "$fixtures" && { echo first; "$tool" "$kind" -o /dev/stdout good.xml; echo last; }) >"$work/g.txt"
     run "$kind" good.xml
     cp "$work/out" "$work/alone.txt"
@@ -487,10 +519,12 @@ EOF
   expect_same "$work/edit.xml" <"$work/out"
 
   # A pipe cannot be read twice: the lost text is found in the tree, without a position.
-  (cd "$fixtures" && cat loss.xml | "$tool" check /dev/stdin) >"$work/out" 2>"$work/err"
-  expect_err <<'EOF'
+  if posix_only "no /dev/stdin (what - reads is a copy there)"; then
+    (cd "$fixtures" && cat loss.xml | "$tool" check /dev/stdin) >"$work/out" 2>"$work/err"
+    expect_err <<'EOF'
 /dev/stdin: warning: the text of <p> beside its child elements is not written (2 elements in all)
 EOF
+  fi
 }
 
 test_convert() {
@@ -547,10 +581,10 @@ EOF
   run convert --code-page 65001 "$work/note.xml" --to big5
   expect_status 1
   expect_err <<<"$work/note.xml:2:8: error: \"♪\" cannot be written in code page 950 (Big5); nothing written"
-  printf '<r>ok\x80</r>' >"$work/invalid.xml"
+  printf '<r>ok\x81\x7f</r>' >"$work/invalid.xml"
   run convert "$work/invalid.xml" --to utf-8
   expect_status 1
-  expect_err <<<"$work/invalid.xml:1:6: error: \"\\x80\" is not a character of code page 932; nothing written"
+  expect_err <<<"$work/invalid.xml:1:6: error: \"\\x81\\x7F\" is not a character of code page 932; nothing written"
 
   # --in-place, refused like format's when text would be lost.
   cp "$fixtures/convert-sjis.xml" "$work/edit.xml"
