@@ -73,42 +73,12 @@ public:
     // One pass over the input that finds a head and its bytes' classes at once:
     // from s, the first byte of a head, blocks of sixteen bytes up to pReadEnd
     // are read until one holds a "<" or ">" that is a character of its own. The
-    // bytes above 0x7F are walked as the characters they start (pClasses tells
-    // the lead bytes), so that the second byte of a double-byte character is
-    // never taken for markup. True when that first "<" or ">" is a ">" within
-    // kMaxLength bytes: its index is nGt, and the masks hold the head's first nGt
-    // bytes (Limit cuts them shorter).
+    // bytes above 0x7F before it are walked as the characters they start
+    // (pClasses tells the lead bytes), so that the second byte of a double-byte
+    // character is never taken for markup. True when that first "<" or ">" is
+    // a ">" within kMaxLength bytes: its index is nGt, and the masks hold the
+    // head's first nGt bytes (Limit cuts them shorter).
     bool BuildHead(const unsigned char* pClasses, const char* s, const char* pReadEnd, int& nGt) {
-        // Heads of single-byte characters, the most, without the walk.
-        std::uint64_t nSpace = 0;
-        std::uint64_t nEq = 0;
-        std::uint64_t nQuote = 0;
-        for (int i = 0; i < 64 && pReadEnd - s >= i + 16; i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            const std::uint64_t nStop =
-                Bits(_mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
-                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')))));
-            nSpace |= Bits(Spaces(bytes)) << i;
-            nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
-            nQuote |= Bits(Quotes(bytes)) << i;
-            if (nStop != 0) {
-                nGt = i + OrvelLowestBit64(nStop);
-                if (nGt >= kMaxLength || s[nGt] != '>') {
-                    return s[nGt] & 0x80 ? BuildWideHead(pClasses, s, pReadEnd, nGt) : false;
-                }
-                m_nSecond = 0;
-                m_nSpaceBits = nSpace;
-                m_nEqBits = nEq;
-                m_nQuoteBits = nQuote;
-                Limit(nGt);
-                return true;
-            }
-        }
-        return false;
-    }
-    // BuildHead for a head with bytes above 0x7F.
-    ORVEL_NOINLINE bool BuildWideHead(const unsigned char* pClasses, const char* s, const char* pReadEnd,
-                                      int& nGt) {
         std::uint64_t nSpace = 0;
         std::uint64_t nEq = 0;
         std::uint64_t nQuote = 0;
@@ -118,23 +88,14 @@ public:
             nSpace |= Bits(Spaces(bytes)) << i;
             nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
             nQuote |= Bits(Quotes(bytes)) << i;
-            // A lead byte takes the byte after it, whatever it is.
-            std::uint64_t nHigh = (Bits(bytes) << i) & ~nSecond;
-            while (nHigh != 0) {
-                const int j = OrvelLowestBit64(nHigh);
-                if (!(pClasses[static_cast<unsigned char>(s[j])] & ORVEL_BC_LEAD)) {
-                    nHigh &= nHigh - 1;
-                } else if (j < 63) {
-                    nSecond |= std::uint64_t(1) << (j + 1);
-                    nHigh &= ~(std::uint64_t(3) << j);
-                } else {
-                    return false;
-                }
+            // "<" and ">" are the bytes that are ">" with their bit 1 set.
+            std::uint64_t nStop =
+                (Bits(_mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>'))) << i) &
+                ~nSecond;
+            const std::uint64_t nHigh = Bits(bytes) << i;
+            if (nHigh != 0 && !WalkHighBytes(pClasses, s, nHigh, nStop, nSecond)) {
+                return false;
             }
-            const std::uint64_t nStop = (Bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
-                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))))
-                                         << i) &
-                                        ~nSecond;
             if (nStop != 0) {
                 nGt = OrvelLowestBit64(nStop);
                 if (nGt >= kMaxLength || s[nGt] != '>') {
@@ -149,6 +110,31 @@ public:
             }
         }
         return false;
+    }
+    // BuildHead's walk of the bytes above 0x7F in nHigh (second bytes
+    // already in nSecond aside) that come before the first stop in nStop: a
+    // lead byte takes the byte after it, whatever it is, out of nStop and into
+    // nSecond. False when a lead byte is the 64th byte.
+    static ORVEL_NOINLINE bool WalkHighBytes(const unsigned char* pClasses, const char* s,
+                                             std::uint64_t nHigh, std::uint64_t& nStop,
+                                             std::uint64_t& nSecond) {
+        nHigh &= ~nSecond;
+        for (;;) {
+            const std::uint64_t nBefore = nHigh & ((nStop & (0 - nStop)) - 1);  // all of them with no stop
+            if (nBefore == 0) {
+                return true;
+            }
+            const int j = OrvelLowestBit64(nBefore);
+            if (!(pClasses[static_cast<unsigned char>(s[j])] & ORVEL_BC_LEAD)) {
+                nHigh &= nHigh - 1;
+            } else if (j < 63) {
+                nSecond |= std::uint64_t(1) << (j + 1);
+                nHigh &= ~(std::uint64_t(3) << j);
+                nStop &= ~nSecond;
+            } else {
+                return false;
+            }
+        }
     }
     // Whether byte i is the second byte of a double-byte character (BuildHead only).
     bool IsSecondByte(int i) const { return ((m_nSecond >> i) & 1) != 0; }
