@@ -9,13 +9,25 @@ if(TARGET orveltag_tool)
               $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(tool.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     if(WIN32)
-      # The tool finds liborveltag.dll in the build's top folder.
-      set_tests_properties(tool.${group} PROPERTIES ENVIRONMENT "WINEPATH=${PROJECT_BINARY_DIR}")
+      # The tool finds liborveltag.dll in the build's top folder; Wine takes
+      # the ANSI code page from the locale (see tool_test.sh).
+      set_tests_properties(tool.${group} PROPERTIES
+        ENVIRONMENT "WINEPATH=${PROJECT_BINARY_DIR};ORVELTAG_WINE_LOCPATH=${CMAKE_CURRENT_BINARY_DIR}/locales"
+        FIXTURES_REQUIRED tool_wine_locale)
     endif()
   endforeach()
+  if(WIN32)
+    # A locale whose ANSI code page is UTF-8 under Wine, made into the build.
+    find_program(ORVELTAG_LOCALEDEF localedef REQUIRED)
+    add_test(NAME tool.wine_locale
+      COMMAND ${ORVELTAG_BASH} -c "mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/locales' && ${ORVELTAG_LOCALEDEF} -i hi_IN -f UTF-8 '${CMAKE_CURRENT_BINARY_DIR}/locales/hi_IN.UTF-8'")
+    set_tests_properties(tool.wine_locale PROPERTIES FIXTURES_SETUP tool_wine_locale)
+  endif()
   # man orveltag, from an install of the build into a fresh prefix.
-  set_tests_properties(tool.manual PROPERTIES
-    ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
+  if(NOT WIN32)
+    set_tests_properties(tool.manual PROPERTIES
+      ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
+  endif()
 
   # The tool's English texts against the library's table of reports.
   add_executable(english_reports_test tool/english_reports_test.cpp ${PROJECT_SOURCE_DIR}/tools/EnglishReports.cpp)

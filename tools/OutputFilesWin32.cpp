@@ -64,7 +64,14 @@ int OpenOutputFile(const char* pszPath) {
     const HANDLE hFile =
         CreateFileW(strWide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
-        SetErrnoFromSystem(GetLastError());
+        const DWORD nError = GetLastError();
+        const DWORD nAttributes = GetFileAttributesW(strWide.c_str());
+        const bool bFolder =
+            nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        SetErrnoFromSystem(nError);
+        if (bFolder) {
+            errno = EISDIR;
+        }
         return -1;
     }
     if (GetFileType(hFile) == FILE_TYPE_DISK && !SetEndOfFile(hFile)) {

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "CommandLine.h"
 #include "OutputFiles.h"
 #include "ReplacementFile.h"
 #include "TerminalText.h"
@@ -48,8 +50,20 @@ int main(int argc, char** argv) {
     ReportOversizedWrites();
     InstallTempFileCleanup();
 
+    std::vector<std::string> arrArguments;
+    int nBad = 0;
+    if (!CommandLineArguments(argc, argv, arrArguments, nBad)) {
+        std::fprintf(stderr, "orveltag: argument %d has characters the terminal's code page cannot hold\n",
+                     nBad);
+        return 2;
+    }
+    std::vector<char*> arrArgv;
+    for (std::string& strArgument : arrArguments) {
+        arrArgv.push_back(&strArgument[0]);
+    }
+    arrArgv.push_back(nullptr);
     CToolOptions options;
-    if (!ParseToolOptions(argc, argv, options)) {
+    if (!ParseToolOptions(static_cast<int>(arrArguments.size()), arrArgv.data(), options)) {
         return 2;
     }
     OrvelSetCodePage(options.nCodePage);

@@ -5,7 +5,7 @@
 # LC_ALL=C.UTF-8. RUNNER runs a tool built for another system (Wine for a
 # Windows build); there the tool's text is UTF-8 too: Wine is given a locale
 # whose ANSI code page is UTF-8 (as Windows' "Use Unicode UTF-8 for worldwide
-# language support" makes it).
+# language support" makes it), hi_IN.UTF-8, made into ORVELTAG_WINE_LOCPATH.
 set -u
 
 group=$1
@@ -18,7 +18,9 @@ export LC_ALL=C.UTF-8
 windows=false
 if [ $# -gt 0 ]; then
   windows=true
-  printf '#!/usr/bin/env bash\nexec env LC_ALL=hi_IN.UTF-8 %s %q "$@"\n' "$(printf '%q ' "$@")" "$tool" >"$work/orveltag"
+  # LC_ALL=C (a terminal without Japanese) stays: Wine makes it code page 1252.
+  printf '#!/usr/bin/env bash\nlocale=$LC_ALL; [ "$locale" = C.UTF-8 ] && locale=hi_IN.UTF-8\nexec env LOCPATH=%q LC_ALL="$locale" %s %q "$@"\n' \
+    "${ORVELTAG_WINE_LOCPATH:?}" "$(printf '%q ' "$@")" "$tool" >"$work/orveltag"
   chmod +x "$work/orveltag"
   tool=$work/orveltag
 fi
@@ -31,6 +33,7 @@ posix_only() {
     return 1
   fi
 }
+
 # Failures are counted in a file, so that a check in a pipeline's subshell
 # (printf ... | expect_same FILE) counts too.
 failures="$work/failures"
@@ -185,6 +188,23 @@ $folder/big.xml: left unchanged
 EOF
     cmp -s "$work/big.orig" "$folder/big.xml" || fail "a failed --in-place changed the original"
     [ "$(ls -A "$folder")" = "$(printf 'big.xml\ndoc.xml')" ] || fail "a failed --in-place left: $(ls -A "$folder")"
+  fi
+
+  # On Windows, a path with a drive letter, with either separator (Wine's Z:
+  # is the Unix root).
+  if $windows; then
+    local dos_folder="Z:${folder//\//\\}"
+    run format good.xml
+    cp "$work/out" "$work/formatted"
+    local path
+    for path in "$dos_folder\\dos.xml" "Z:$folder/dos.xml" "Z:$folder\\dos.xml"; do
+      cp "$fixtures/good.xml" "$folder/dos.xml"
+      run format --in-place "$path"
+      expect_status 0
+      expect_same "$folder/dos.xml" <"$work/formatted"
+    done
+    [ "$(ls -A "$folder")" = "$(printf 'doc.xml\ndos.xml')" ] || fail "--in-place left: $(ls -A "$folder")"
+    rm "$folder/dos.xml"
   fi
 
   # A bad input leaves the file as it is.
@@ -639,8 +659,10 @@ test_messages() {
   LC_ALL=C run --raw-messages check sjis-mismatch.xml
   expect_err <<<'sjis-mismatch.xml:3:7: ECT130 \x8F\x49\x97\xB9\x83\x5E\x83\x4F\x82\xCC\x96\xBC\x91\x4F\x82\xAA\x8A\x4A\x8E\x6E\x83\x5E\x83\x4F\x82\xC6\x88\xEA\x92\x76\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42<\x96\xDA\x98\x5E>'
   # A report without a code, in English too.
-  LC_ALL=C run format good.xml -o /dev/full
-  expect_err <<<'/dev/full: write failed: No space left on device'
+  if posix_only "no /dev/full"; then
+    LC_ALL=C run format good.xml -o /dev/full
+    expect_err <<<'/dev/full: write failed: No space left on device'
+  fi
 
   # Under 936 the message is Shift_JIS but the quoted name is GBK.
   run --code-page 936 check gbk-mismatch.xml
@@ -716,7 +738,7 @@ test_reasons() {
   expect_err <<<"$work/missing.xml: ECT020 cannot open the file for reading (No such file or directory)"
 
   # An output another program holds locked is neither emptied nor written.
-  if command -v flock >/dev/null; then
+  if posix_only "flock(1) locks are not Windows' sharing modes" && command -v flock >/dev/null; then
     echo 'kept' >"$work/locked-out.xml"
     flock "$work/locked-out.xml" "$tool" format "$fixtures/good.xml" -o "$work/locked-out.xml" >"$work/out" 2>"$work/err"
     status=$?
@@ -726,6 +748,7 @@ test_reasons() {
   fi
 
   # A file without read permission; as root, read by an unprivileged user.
+  posix_only "no Unix permissions" || return 0
   local -a as_user=()
   if [ "$(id -u)" -eq 0 ]; then
     command -v setpriv >/dev/null || return
@@ -753,7 +776,7 @@ test_manual() {
        fences == 1' "$fixtures/../../README.md" | expect_out
 
   # man orveltag, installed with the tool, says everything --help says.
-  if ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
+  if ! posix_only "no manual pages" || ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
     [ -s "$failures" ] || exit 77
     return
   fi
@@ -813,6 +836,7 @@ test_progress() {
 }
 
 test_progress_terminal() {
+  posix_only "a terminal of script(1) is no console to the tool under Wine" || exit 77
   command -v script >/dev/null || exit 77
   make_big_document "$work/big.xml"
   # Under script(1) standard error is a terminal: the bar is drawn, then cleared.
