@@ -19,9 +19,14 @@ void RemoveAll() {
     g_arrNames.clear();
 }
 
-// Runs on a thread of its own; the system ends the tool after it, as before.
-BOOL WINAPI RemoveOnEnd(DWORD) {
+// Runs on a thread of its own. Ctrl-C and Ctrl-Break end the tool with the
+// system's status for them (never 0, whatever the default handler gives);
+// for a closed console or the end of the session the system ends it.
+BOOL WINAPI RemoveOnEnd(DWORD nEvent) {
     RemoveAll();
+    if (nEvent == CTRL_C_EVENT || nEvent == CTRL_BREAK_EVENT) {
+        TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    }
     return FALSE;
 }
 

@@ -287,11 +287,33 @@ test_in_place_safety() {
   # Killed during the write: the original is intact, and where the system has
   # unnamed files nothing else is in the folder, not even while the new text
   # is written.
-  posix_only "no unnamed files; a killed tool leaves its named new file" || return 0
   { echo '<r>'; yes '<i a="1">v</i>' | head -n 2500000; echo '</r>'; } >"$folder/big.xml"
   cp "$folder/big.xml" "$work/big.orig"
+  local pid seen=0 i
+  if $windows; then
+    # Ctrl-C during the write (Wine turns SIGINT into it): the original is
+    # intact, the new file beside it removed, the status not 0.
+    "$tool" format --in-place "$folder/big.xml" >/dev/null 2>&1 &
+    pid=$!
+    for ((i = 0; i < 3000; ++i)); do
+      if ls -A "$folder" | grep -q '^\.big\.xml\.'; then
+        seen=1
+        kill -INT "$pid"
+        break
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.01
+    done
+    wait "$pid"
+    status=$?
+    [ "$seen" -eq 1 ] || fail "the write ended before the test saw its new file"
+    [ "$status" -ne 0 ] || fail "an interrupted --in-place exited 0"
+    cmp -s "$work/big.orig" "$folder/big.xml" || fail "an interrupted --in-place changed the original"
+    [ "$(ls -A "$folder")" = big.xml ] || fail "an interrupted --in-place left: $(ls -A "$folder")"
+  fi
+  posix_only "no unnamed files; a killed tool leaves its named new file" || return 0
   "$tool" format --in-place "$folder/big.xml" >/dev/null 2>&1 &
-  local pid=$! seen=0 i
+  pid=$!
   for ((i = 0; i < 3000; ++i)); do
     if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$folder/#.*(deleted)"; then
       seen=1
