@@ -138,8 +138,9 @@ public:
         if (pData == nullptr) {
             return 0;
         }
-        if (nAttrCount <= 1) {
-            pData->nAttrCount = nAttrCount;  // nothing to compare with
+        if (nAttrCount <= 1 || (!m_bNoCase && nAttrCount <= kAttrIndexThreshold &&
+                                NamesDifferInFirstByte(pData->pAttrArray, nAttrCount))) {
+            pData->nAttrCount = nAttrCount;  // no two names can be equal
         } else {
             StoreAttrs(pData, nAttrCount);
         }
@@ -283,6 +284,21 @@ private:
         return pData->nAttrCount == 0 ? -1 : FindListedAttr(pData, pszName);
     }
     int FindListedAttr(stTagData* pData, const char* pszName);
+    // Whether the n attributes are all named and no two names begin with the
+    // same byte (then, compared exactly, none equals another): most heads' are.
+    static bool NamesDifferInFirstByte(const COrvelTagAttrData* pAttr, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (pAttr[i].pszName == nullptr) {
+                return false;
+            }
+            for (int j = 0; j < i; ++j) {
+                if (*pAttr[j].pszName == *pAttr[i].pszName) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     // SetPooledAttrs for two attributes or more.
     ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount);
     // Gives the attribute found by pszKey the value, or appends (pszName, pszValue).
