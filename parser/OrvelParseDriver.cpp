@@ -229,9 +229,12 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
             nValue = OrvelDecodeEntities(pValue, nValue);
         }
         pValue[nValue] = 0;
+        // A name begins after white space: only its end is trimmed, before the "=".
         char* pName = pCopy + (raw.name.p - head.p);
-        int nName = raw.name.n;
-        TrimInPlace(pName, nName);
+        const char* pNameBegin = pName;
+        const char* pNameEnd = pName + raw.name.n;
+        VornBpTrimRange(pNameBegin, pNameEnd, VORNBP_TRIM_RIGHT);
+        const int nName = static_cast<int>(pNameEnd - pName);
         pName[nName] = 0;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
