@@ -14,7 +14,11 @@ std::size_t Length(const CString& str) {
 }
 
 // Trims the n bytes at p at both ends, as trim mode 2 does, by moving p and n.
-void TrimSpan(const char*& p, int& n) {
+// Most texts have no white space at either end: that takes two tests.
+ORVEL_ALWAYS_INLINE void TrimSpan(const char*& p, int& n) {
+    if (n == 0 || (!VornBpIsTrimByte(p[0]) && !VornBpIsTrimByte(p[n - 1]))) {
+        return;
+    }
     const char* pEnd = p + n;
     VornBpTrimRange(p, pEnd, VORNBP_TRIM_BOTH);
     n = static_cast<int>(pEnd - p);
