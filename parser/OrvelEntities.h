@@ -12,8 +12,19 @@
 #endif
 
 // Whether the n bytes at p hold an "&", with which an entity begins. Most texts
-// are a few bytes long, which a loop looks at faster than a call of memchr.
+// are a few bytes long, which a loop looks at faster than a call of memchr;
+// one of 16 to 32 bytes is looked at as its first and last sixteen where the
+// processor allows.
 inline bool OrvelHasAmpersand(const char* p, int n) {
+#if ORVEL_HAVE_SSE2
+    if (n >= 16 && n <= 32) {
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), amp),
+                         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), amp));
+        return _mm_movemask_epi8(hits) != 0;
+    }
+#endif
     if (n > 16) {
         return std::memchr(p, '&', static_cast<std::size_t>(n)) != nullptr;
     }
