@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "OrvelIntrinsics.h"
+#include "OrvelOutOfLine.h"
 #if ORVEL_HAVE_SSE2
 #include <emmintrin.h>
 #endif
@@ -38,7 +39,7 @@ inline bool OrvelHasAmpersand(const char* p, int n) {
 
 // OrvelHasAmpersand for bytes of the input, which may be read on up to pReadEnd
 // (null: not past the text): a short text is then looked at in one block.
-inline bool OrvelHasAmpersand(const char* p, int n, const char* pReadEnd) {
+ORVEL_ALWAYS_INLINE bool OrvelHasAmpersand(const char* p, int n, const char* pReadEnd) {
 #if ORVEL_HAVE_SSE2
     if (n <= 16 && pReadEnd != nullptr && pReadEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -14,9 +14,10 @@ std::size_t Length(const CString& str) {
 }
 
 // Trims the n bytes at p at both ends, as trim mode 2 does, by moving p and n.
-// Most texts have no white space at either end: that takes two tests.
+// Most texts have no white space at either end: that takes two tests of the
+// end bytes against 0x20, above which no white space is.
 ORVEL_ALWAYS_INLINE void TrimSpan(const char*& p, int& n) {
-    if (n == 0 || (!VornBpIsTrimByte(p[0]) && !VornBpIsTrimByte(p[n - 1]))) {
+    if (n == 0 || (static_cast<unsigned char>(p[0]) > 0x20 && static_cast<unsigned char>(p[n - 1]) > 0x20)) {
         return;
     }
     const char* pEnd = p + n;
