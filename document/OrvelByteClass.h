@@ -141,15 +141,18 @@ ORVEL_ALWAYS_INLINE const char* OrvelSkipSpaces(const unsigned char* pClasses, c
         return p;  // the common case: no white space at all
     }
 #if ORVEL_HAVE_SSE2
+    // Indentation is spaces and line feeds: the bytes that are neither are
+    // found in one test, and a tab or carriage return among them is passed.
     while (pEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-        spaces = _mm_or_si128(spaces, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-        spaces = _mm_or_si128(spaces, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-        unsigned nOther = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
-        if (nOther != 0) {
-            return p + OrvelLowestBit(nOther);
+        const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        for (unsigned nOther = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu; nOther != 0;
+             nOther &= nOther - 1) {
+            const char* q = p + OrvelLowestBit(nOther);
+            if (*q != '\t' && *q != '\r') {
+                return q;
+            }
         }
         p += 16;
     }

@@ -69,4 +69,36 @@ TEST(ScanTextTest, AgreesWithAWalkCharacterByCharacter) {
     }
 }
 
+// Skipping white space against a walk byte by byte: runs of every length of
+// the four white space bytes in any mix, each followed by a byte that ends the
+// run (among them control bytes next to the white space ones, and high bytes).
+TEST(ScanTextTest, SkipSpacesAgreesWithAWalk) {
+    const unsigned char* pClasses = OrvelByteClasses();
+    const char kSpaces[] = " \t\r\n";
+    const char kEnds[] = "a<\x01\x08\x0B\x0C\x0E\x1F!\x81\xFF";
+    std::mt19937 random(7);
+    for (std::size_t nRun = 0; nRun <= 40; ++nRun) {
+        for (const char* pEndByte = kEnds; *pEndByte != 0; ++pEndByte) {
+            for (int nMix = 0; nMix < 8; ++nMix) {
+                std::string strText;
+                for (std::size_t i = 0; i < nRun; ++i) {
+                    strText += nMix == 0 ? ' ' : kSpaces[random() % 4];
+                }
+                strText += *pEndByte;
+                strText += "  x";
+                const char* p = strText.data();
+                for (const char* pEnd : {p + nRun, p + strText.size()}) {
+                    const char* pExpected = p;
+                    while (pExpected < pEnd &&
+                           (pClasses[static_cast<unsigned char>(*pExpected)] & ORVEL_BC_SPACE)) {
+                        ++pExpected;
+                    }
+                    ASSERT_EQ(OrvelSkipSpaces(pClasses, p, pEnd) - p, pExpected - p)
+                        << "run " << nRun << ", end byte " << static_cast<int>(*pEndByte);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
