@@ -141,16 +141,17 @@ ORVEL_ALWAYS_INLINE const char* OrvelSkipSpaces(const unsigned char* pClasses, c
         return p;  // the common case: no white space at all
     }
 #if ORVEL_HAVE_SSE2
-    // Indentation is spaces and line feeds: the bytes that are neither are
-    // found in one test, and a tab or carriage return among them is passed.
+    // Indentation is spaces, tabs and line feeds: the bytes that are none of
+    // them are found in one test, and a carriage return among them is passed.
     while (pEnd - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
         for (unsigned nOther = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu; nOther != 0;
              nOther &= nOther - 1) {
             const char* q = p + OrvelLowestBit(nOther);
-            if (*q != '\t' && *q != '\r') {
+            if (*q != '\r') {
                 return q;
             }
         }
