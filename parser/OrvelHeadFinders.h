@@ -119,22 +119,26 @@ public:
                                              std::uint64_t nHigh, std::uint64_t& nStop,
                                              std::uint64_t& nSecond) {
         nHigh &= ~nSecond;
-        for (;;) {
-            const std::uint64_t nBefore = nHigh & ((nStop & (0 - nStop)) - 1);  // all of them with no stop
-            if (nBefore == 0) {
-                return true;
-            }
-            const int j = OrvelLowestBit64(nBefore);
+        std::uint64_t nLeft = nHigh & ((nStop & (0 - nStop)) - 1);  // all of them with no stop
+        while (nLeft != 0) {
+            const int j = OrvelLowestBit64(nLeft);
             if (!(pClasses[static_cast<unsigned char>(s[j])] & ORVEL_BC_LEAD)) {
-                nHigh &= nHigh - 1;
-            } else if (j < 63) {
-                nSecond |= std::uint64_t(1) << (j + 1);
-                nHigh &= ~(std::uint64_t(3) << j);
-                nStop &= ~nSecond;
-            } else {
+                nLeft &= nLeft - 1;
+                continue;
+            }
+            if (j == 63) {
                 return false;
             }
+            const std::uint64_t nNext = std::uint64_t(2) << j;
+            nSecond |= nNext;
+            nLeft &= ~(nNext | (nNext >> 1));
+            if ((nStop & nNext) != 0) {
+                // The stop was a second byte: the walk goes on up to the next one.
+                nStop &= ~nNext;
+                nLeft = nHigh & ~nSecond & ((nStop & (0 - nStop)) - 1) & ~((nNext << 1) - 1);
+            }
         }
+        return true;
     }
     // Whether byte i is the second byte of a double-byte character (BuildHead only).
     bool IsSecondByte(int i) const { return ((m_nSecond >> i) & 1) != 0; }
