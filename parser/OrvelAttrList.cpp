@@ -94,11 +94,7 @@ int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int&
             ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, s + nNameStart, nEq - nNameStart);
             return 0;
         }
-        stRawAttr& raw = m_arrRawAttr.AddNew();
-        raw.name.p = s + nNameStart;
-        raw.name.n = nEq - nNameStart;
-        raw.value.p = s + nOpen + 1;
-        raw.value.n = nClose - nOpen - 1;
+        m_arrRawAttr.Add({{s + nNameStart, nEq - nNameStart}, {s + nOpen + 1, nClose - nOpen - 1}});
         i = nClose + 1;
     }
     return 1;
