@@ -85,14 +85,21 @@ public:
         std::uint64_t nSecond = 0;  // second bytes of double-byte characters
         for (int i = 0; i < 64 && pReadEnd - s >= i + 16; i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            nSpace |= Bits(Spaces(bytes)) << i;
+            const std::uint64_t nBlockHigh = Bits(bytes);
+            // Most heads are one line: where no byte is below 0x20, the white space is the spaces.
+            const __m128i space = _mm_set1_epi8(' ');
+            std::uint64_t nBlockSpace = Bits(_mm_cmpeq_epi8(bytes, space));
+            if ((Bits(_mm_cmplt_epi8(bytes, space)) & ~nBlockHigh) != 0) {
+                nBlockSpace = Bits(Spaces(bytes));
+            }
+            nSpace |= nBlockSpace << i;
             nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
             nQuote |= Bits(Quotes(bytes)) << i;
             // "<" and ">" are the bytes that are ">" with their bit 1 set.
             std::uint64_t nStop =
                 (Bits(_mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>'))) << i) &
                 ~nSecond;
-            const std::uint64_t nHigh = Bits(bytes) << i;
+            const std::uint64_t nHigh = nBlockHigh << i;
             if (nHigh != 0 && !WalkHighBytes(pClasses, s, nHigh, nStop, nSecond)) {
                 return false;
             }
