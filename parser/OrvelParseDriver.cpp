@@ -60,9 +60,11 @@ ORVEL_ALWAYS_INLINE bool SameBytes(const char* a, const char* b, int n) {
     return nBytes == 1 ? *a == *b : std::memcmp(a, b, nBytes) == 0;
 }
 
-// A text cut out of a pooled copy as the store keeps it: none when empty.
+// A text cut out of a pooled copy as the store keeps it: none when empty. The
+// input holds no zero byte (a read's input ends before its first one), so a
+// text of one byte or more is read as a text.
 const char* PooledText(const char* p, int n) {
-    return n == 0 || *p == 0 ? nullptr : p;
+    return n == 0 ? nullptr : p;
 }
 }  // namespace
 
