@@ -78,7 +78,7 @@ ORVEL_ALWAYS_INLINE const char* OrvelScanText(const unsigned char* pClasses, con
         while (nCandidates != 0) {
             const char* q = p + OrvelLowestBit(nCandidates);
             nCandidates &= nCandidates - 1;
-            if (!(pClasses[static_cast<unsigned char>(*q)] & nStop)) {
+            if ((nStop & ORVEL_BC_SPACE) && !(pClasses[static_cast<unsigned char>(*q)] & nStop)) {
                 continue;  // a byte below 0x21 that is no white space
             }
             if (nHigh == 0) {

@@ -126,12 +126,9 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
 
 void COrvelTagData1::GrowChildList(stTagData* pParent) {
     const int nCount = pParent->nChildCount;
-    const int nCapacity = nCount == 0 ? 4 : GrownCapacity(nCount);
-    std::uint32_t* pNew =
-        static_cast<std::uint32_t*>(AllocList(sizeof(std::uint32_t) * static_cast<std::size_t>(nCapacity)));
-    if (nCount > 0) {
-        std::memcpy(pNew, pParent->pChildArray, sizeof(std::uint32_t) * static_cast<std::size_t>(nCount));
-    }
+    std::uint32_t* pNew = static_cast<std::uint32_t*>(
+        AllocList(sizeof(std::uint32_t) * static_cast<std::size_t>(GrownCapacity(nCount))));
+    std::memcpy(pNew, pParent->pChildArray, sizeof(std::uint32_t) * static_cast<std::size_t>(nCount));
     pParent->pChildArray = pNew;  // the old list stays in the arena until the store goes
 }
 

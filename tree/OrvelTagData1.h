@@ -205,11 +205,17 @@ private:
     }
     COrvelTagPosition AddChild(stTagData* pParent, int n) {
         if (ChildListGrows(pParent->nChildCount)) {
-            GrowChildList(pParent);
+            if (pParent->nChildCount == 0) {
+                // Most parents' first list, made without a call.
+                pParent->pChildArray = static_cast<std::uint32_t*>(AllocList(sizeof(std::uint32_t) * 4));
+            } else {
+                GrowChildList(pParent);
+            }
         }
         pParent->pChildArray[pParent->nChildCount++] = static_cast<std::uint32_t>(n);
         return COrvelTagPosition(n);
     }
+    // A list twice as long, for a parent whose list is full.
     ORVEL_NOINLINE void GrowChildList(stTagData* pParent);
     ORVEL_COLD void AddTagBlock();
     stTagData* GetTagData(COrvelTagPosition pos) const {
