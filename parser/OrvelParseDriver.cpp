@@ -238,10 +238,13 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
         pValue[nValue] = 0;
         // A name begins after white space: only its end is trimmed, before the "=".
         char* pName = pCopy + (raw.name.p - head.p);
-        const char* pNameBegin = pName;
-        const char* pNameEnd = pName + raw.name.n;
-        VornBpTrimRange(pNameBegin, pNameEnd, VORNBP_TRIM_RIGHT);
-        const int nName = static_cast<int>(pNameEnd - pName);
+        int nName = raw.name.n;
+        if (nName > 0 && static_cast<unsigned char>(pName[nName - 1]) <= 0x20) {  // as TrimSpan tests
+            const char* pNameBegin = pName;
+            const char* pNameEnd = pName + nName;
+            VornBpTrimRange(pNameBegin, pNameEnd, VORNBP_TRIM_RIGHT);
+            nName = static_cast<int>(pNameEnd - pName);
+        }
         pName[nName] = 0;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);

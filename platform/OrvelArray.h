@@ -69,8 +69,12 @@ public:
 
     // Destroys the elements, keeping the storage for reuse.
     void Clear() {
-        while (m_nSize > 0) {
-            m_pData[--m_nSize].~TYPE();
+        if (std::is_trivially_destructible<TYPE>::value) {
+            m_nSize = 0;  // nothing to destroy
+        } else {
+            while (m_nSize > 0) {
+                m_pData[--m_nSize].~TYPE();
+            }
         }
     }
 
