@@ -120,12 +120,13 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
     if (bEmptyTag) {
         masks.Limit(head.n);
     }
-    m_nHeadStart = m_doc.CursorOffset() + 1;
     MoveTo(head.p + nGt);
     m_arrRawAttr.Clear();
+    m_pHeadAtCursor = head.p;  // its offset is found only for a report
     if (!SplitHeadWith(masks, head.p, head.n, nNameEnd)) {
         nNameEnd = -1;
     }
+    m_pHeadAtCursor = nullptr;
     return true;
 #else
     static_cast<void>(bEmptyTag);
@@ -136,10 +137,12 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
 }
 
 void COrvelReader::ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName, int nRawName) {
+    const long long nHeadStart =
+        m_pHeadAtCursor != nullptr ? m_doc.CursorOffset() - (Cur() - m_pHeadAtCursor) : m_nHeadStart;
     if (pRawName == nullptr) {
-        m_doc.ReportHead(nLine, nMessage, m_nHeadStart + nHeadIndex);
+        m_doc.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex);
         return;
     }
     const CString strRawName(pRawName, nRawName);
-    m_doc.ReportHead(nLine, nMessage, m_nHeadStart + nHeadIndex, &strRawName);
+    m_doc.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex, &strRawName);
 }

@@ -10,6 +10,7 @@ COrvelReader::COrvelReader(COrvelDocument1& doc)
       m_pClasses(OrvelByteClasses()),
       m_bInPlace(false),
       m_nHeadStart(0),
+      m_pHeadAtCursor(nullptr),
       m_nDepth(0) {}
 
 void* COrvelReader::operator new(std::size_t nSize) {
@@ -23,6 +24,7 @@ void COrvelReader::operator delete(void* p) noexcept {
 void COrvelReader::BeginRead() {
     m_pClasses = OrvelByteClasses();
     m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
+    m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
     m_arrOpen.Clear();
     m_strValue.Empty();

@@ -217,6 +217,7 @@ private:
     const unsigned char* m_pClasses;  // byte classes of the code page, taken when a read starts
     bool m_bInPlace;                  // the read takes the in-place route
     long long m_nHeadStart;           // offset of the head text being split
+    const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
     int m_nDepth;                     // nesting depth of the element being read by steps
     CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
     CString m_strHead;                // a head that crosses chunks, gathered

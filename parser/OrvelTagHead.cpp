@@ -30,6 +30,7 @@ int COrvelReader::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int&
 }
 
 int COrvelReader::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag, stSpan& head) {
+    m_pHeadAtCursor = nullptr;  // the head's offset is m_nHeadStart
     strHead.Empty();
     eMode = ORVEL_TAGMODE_NONE;
     bEmptyTag = 1;
