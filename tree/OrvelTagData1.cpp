@@ -33,10 +33,10 @@ COrvelTagData1::COrvelTagData1()
       m_eSpaceMode(ORVEL_SPACEMODE_TRIM),
       m_nTagCount(0),
       m_posRoot(-1),
-      m_pStrBlock(nullptr),
-      m_nStrBlockUsed(STR_BLOCK_SIZE),
-      m_pListBlock(nullptr),
-      m_nListBlockUsed(kListBlockSize),
+      m_pStrNext(nullptr),
+      m_pStrEnd(nullptr),
+      m_pListNext(nullptr),
+      m_pListEnd(nullptr),
       m_hashKey(OrvelProcessHashKey()) {}
 
 COrvelTagData1::~COrvelTagData1() {
@@ -83,8 +83,8 @@ char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     }
     // The rest of the current block stays empty for good.
     char* pBlock = static_cast<char*>(AllocRecorded(m_arrStrBlock, STR_BLOCK_SIZE));
-    m_pStrBlock = pBlock;
-    m_nStrBlockUsed = static_cast<int>(nSize);
+    m_pStrNext = pBlock + nSize;
+    m_pStrEnd = pBlock + STR_BLOCK_SIZE;
     return pBlock;
 }
 
@@ -93,8 +93,8 @@ void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
         return AllocRecorded(m_arrListBlock, nSize);
     }
     char* pBlock = static_cast<char*>(AllocRecorded(m_arrListBlock, kListBlockSize));
-    m_pListBlock = pBlock;
-    m_nListBlockUsed = nSize;
+    m_pListNext = pBlock + nSize;
+    m_pListEnd = pBlock + kListBlockSize;
     return pBlock;
 }
 

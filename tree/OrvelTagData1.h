@@ -92,9 +92,9 @@ public:
     // For the parser, which cuts a head's texts out of one copy of the head in
     // the pool: room for nSize bytes there, kept as long as the store.
     char* AllocTextSpace(std::size_t nSize) {
-        if (nSize <= static_cast<std::size_t>(STR_BLOCK_SIZE - m_nStrBlockUsed)) {
-            char* p = m_pStrBlock + m_nStrBlockUsed;
-            m_nStrBlockUsed += static_cast<int>(nSize);
+        if (nSize <= static_cast<std::size_t>(m_pStrEnd - m_pStrNext)) {
+            char* p = m_pStrNext;
+            m_pStrNext += nSize;
             return p;
         }
         return AllocStringSpace(nSize);
@@ -256,9 +256,9 @@ private:
     // Room for a list in the arena, in steps of 8 bytes.
     void* AllocList(std::size_t nSize) {
         nSize = (nSize + 7) & ~static_cast<std::size_t>(7);
-        if (nSize <= kListBlockSize - m_nListBlockUsed) {
-            void* p = m_pListBlock + m_nListBlockUsed;
-            m_nListBlockUsed += nSize;
+        if (nSize <= static_cast<std::size_t>(m_pListEnd - m_pListNext)) {
+            void* p = m_pListNext;
+            m_pListNext += nSize;
             return p;
         }
         return AllocListSpace(nSize);
@@ -334,13 +334,13 @@ private:
     CPtrArray m_arrTagBlock;  // blocks of TAG_BLOCK_SIZE records
     int m_nTagCount;          // records allocated so far
     COrvelTagPosition m_posRoot;
-    CPtrArray m_arrStrBlock;       // every block of the string pool
-    char* m_pStrBlock;             // the current pool block
-    int m_nStrBlockUsed;           // bytes used in it (all while there is no block)
-    CPtrArray m_arrListBlock;      // every block of the list arena
-    char* m_pListBlock;            // the current arena block
-    std::size_t m_nListBlockUsed;  // bytes used in it (all while there is no block)
-    OrvelHashKey m_hashKey;        // the key of the lookup tables' hash
+    CPtrArray m_arrStrBlock;   // every block of the string pool
+    char* m_pStrNext;          // the free room of the current pool block (none while there is no block)
+    char* m_pStrEnd;           // and its end
+    CPtrArray m_arrListBlock;  // every block of the list arena
+    char* m_pListNext;         // the free room of the current arena block (none while there is no block)
+    char* m_pListEnd;          // and its end
+    OrvelHashKey m_hashKey;    // the key of the lookup tables' hash
 };
 
 // The answers of GetTagTexts, GetAttrCount, GetAttrTexts, GetTagCount (no name)
