@@ -105,7 +105,8 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
     // A short element head, with the cursor on its "<" and its ">" in this
     // chunk, is found and split in one pass over its bytes.
     const char* pLt = Cur();
-    if (pLt == nullptr || *pLt != '<' || m_pChunkEnd - pLt < 2 || pLt[1] == '?' || pLt[1] == '!') {
+    // (BuildHead reads the head's first sixteen bytes at least.)
+    if (pLt == nullptr || m_pChunkEnd - pLt <= 16 || *pLt != '<' || pLt[1] == '?' || pLt[1] == '!') {
         return false;
     }
     HeadMasks masks;
