@@ -100,7 +100,7 @@ int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int&
     return 1;
 }
 
-bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd) {
+bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd, bool& bAmpersand) {
 #if ORVEL_HAVE_SSE2
     // A short element head, with the cursor on its "<" and its ">" in this
     // chunk, is found and split in one pass over its bytes.
@@ -115,6 +115,7 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
         return false;
     }
     head.p = pLt + 1;
+    bAmpersand = masks.HasAmpersand();
     // The empty-element mark: a last character "/" of its own.
     bEmptyTag = nGt > 0 && head.p[nGt - 1] == '/' && !masks.IsSecondByte(nGt - 1) ? 1 : 0;
     head.n = nGt - bEmptyTag;
@@ -133,6 +134,7 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
     static_cast<void>(bEmptyTag);
     static_cast<void>(head);
     static_cast<void>(nNameEnd);
+    static_cast<void>(bAmpersand);
     return false;
 #endif
 }

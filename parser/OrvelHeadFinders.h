@@ -83,6 +83,7 @@ public:
         std::uint64_t nEq = 0;
         std::uint64_t nQuote = 0;
         std::uint64_t nSecond = 0;  // second bytes of double-byte characters
+        std::uint64_t nAmpersand = 0;
         for (int i = 0; i < 64 && pReadEnd - s >= i + 16; i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             const std::uint64_t nBlockHigh = Bits(bytes);
@@ -95,6 +96,7 @@ public:
             nSpace |= nBlockSpace << i;
             nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
             nQuote |= Bits(Quotes(bytes)) << i;
+            nAmpersand |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))) << i;
             // "<" and ">" are the bytes that are ">" with their bit 1 set.
             std::uint64_t nStop =
                 (Bits(_mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>'))) << i) &
@@ -112,6 +114,7 @@ public:
                 m_nSpaceBits = nSpace & ~nSecond;
                 m_nEqBits = nEq & ~nSecond;
                 m_nQuoteBits = nQuote & ~nSecond;
+                m_bAmpersand = (nAmpersand & ((std::uint64_t(1) << nGt) - 1)) != 0;
                 Limit(nGt);
                 return true;
             }
@@ -147,6 +150,8 @@ public:
         }
         return true;
     }
+    // Whether an "&" is among the head's bytes, so that a value may hold an entity (BuildHead only).
+    bool HasAmpersand() const { return m_bAmpersand; }
     // Whether byte i is the second byte of a double-byte character (BuildHead only).
     bool IsSecondByte(int i) const { return ((m_nSecond >> i) & 1) != 0; }
     // Makes the masks those of the first n bytes (at most those built).
@@ -188,5 +193,6 @@ private:
     std::uint64_t m_nOther;  // the bytes that are not white space
     std::uint64_t m_nEq;
     std::uint64_t m_nQuote;
+    bool m_bAmpersand;
 };
 #endif

@@ -198,7 +198,8 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     stSpan head;
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
     int nNameEnd = 0;
-    if (!SplitShortHeadAtCursor(tag.bEmptyTag, head, nNameEnd)) {
+    bool bAmpersand = true;  // whether a value may hold an entity
+    if (!SplitShortHeadAtCursor(tag.bEmptyTag, head, nNameEnd, bAmpersand)) {
         if (!FindHead(m_strHead, eMode, tag.bEmptyTag, head)) {
             return 0;
         }
@@ -232,7 +233,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
         char* pValue = pCopy + (raw.value.p - head.p);
         int nValue = raw.value.n;
         TrimInPlace(pValue, nValue);
-        if (OrvelHasAmpersand(raw.value.p, raw.value.n, pReadEnd)) {
+        if (bAmpersand && OrvelHasAmpersand(raw.value.p, raw.value.n, pReadEnd)) {
             nValue = OrvelDecodeEntities(pValue, nValue);
         }
         pValue[nValue] = 0;

@@ -189,7 +189,8 @@ private:
     int StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag);
     // True when a short head at the cursor was found and split in one pass
     // (nNameEnd -1 when splitting failed, reported); false when it is no such head.
-    bool SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd);
+    // bAmpersand: false when no attribute value can hold an entity.
+    bool SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNameEnd, bool& bAmpersand);
     // 1 when the element's content was one run of text and its end tag, stored;
     // else 0 with the element opened and the cursor past the text read.
     // Inlined into the driver's loops, as StoreValue is into it: a call and
