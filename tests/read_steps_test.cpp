@@ -167,8 +167,10 @@ TEST_F(ReadStepsTest, HeadsOfEveryLengthSplitAlike) {
     ExpectShapesSplitAlike(
         {"<t a='%' b=\"2\">v</t>", "<t a='%'b='2'/>", "<t a='%' b=2 />", "<t % a = '1'  >x</t>",
          "<t a='1' %>", "<t a='%>", "<t a=\"%'\" c='\"'/>", "<%/>",
-         "<t\ta='%'\r\n b=\"2\"\n/>",                // white space of every kind
-         "<t a='%'\x01b='1'/>", "<t%\x0B a='1'/>"},  // control bytes that are no white space
+         "<t\ta='%'\r\n b=\"2\"\n/>",               // white space of every kind
+         "<t a='%'\x01b='1'/>", "<t%\x0B a='1'/>",  // control bytes that are no white space
+         "<t a='%' b='x&lt;y'/>", "<t a='%&amp;'>v</t>",
+         "<t&% a='1'/>"},  // entities, and an "&" that is none
         "x");
 }
 
