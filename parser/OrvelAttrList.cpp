@@ -90,7 +90,7 @@ int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int&
             ReportHead(__LINE__, ORVEL_MSG_ECT210, nOpen);
             return 0;
         }
-        if (nClose + 1 < n && !(m_pClasses[static_cast<unsigned char>(s[nClose + 1])] & ORVEL_BC_SPACE)) {
+        if (!finder.IsSpaceOrEnd(nClose + 1)) {
             ReportHead(__LINE__, ORVEL_MSG_ECT220, nClose + 1, s + nNameStart, nEq - nNameStart);
             return 0;
         }

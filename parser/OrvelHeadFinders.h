@@ -23,6 +23,10 @@ public:
     int SkipSpaces(int i) const {
         return static_cast<int>(OrvelSkipSpaces(m_pClasses, m_s + i, m_s + m_n) - m_s);
     }
+    // Whether byte i, a character's first, is white space or the head's end (i == n).
+    bool IsSpaceOrEnd(int i) const {
+        return i == m_n || (m_pClasses[static_cast<unsigned char>(m_s[i])] & ORVEL_BC_SPACE) != 0;
+    }
     // nStop is one of ORVEL_BC_SPACE, ORVEL_BC_EQ and ORVEL_BC_QUOTE. A lead
     // byte in the last place takes the end of the head with it.
     int Find(int i, unsigned nStop) const {
@@ -165,6 +169,7 @@ public:
     }
 
     int SkipSpaces(int i) const { return Next(m_nOther, i); }
+    bool IsSpaceOrEnd(int i) const { return ((m_nSpace >> i) & 1) != 0; }
     int Find(int i, unsigned nStop) const {
         return Next(nStop == ORVEL_BC_SPACE ? m_nSpace : (nStop == ORVEL_BC_EQ ? m_nEq : m_nQuote), i);
     }
