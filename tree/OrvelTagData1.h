@@ -201,7 +201,7 @@ private:
     // A child list has room for four children, then for each power of two up
     // to the next: it grows when a child is added at a count of 0, 4, 8, 16, ...
     static bool ChildListGrows(int nCount) {
-        return nCount == 0 || (nCount >= 4 && (nCount & (nCount - 1)) == 0);
+        return ((nCount & 3) | (nCount & (nCount - 1))) == 0;  // 0, or a power of two from 4 on
     }
     COrvelTagPosition AddChild(stTagData* pParent, int n) {
         if (ChildListGrows(pParent->nChildCount)) {
