@@ -56,21 +56,21 @@ public:
             return false;
         }
         std::uint64_t nHigh = 0;
-        m_nSecond = 0;
-        m_nSpaceBits = 0;
-        m_nEqBits = 0;
-        m_nQuoteBits = 0;
+        std::uint64_t nSpace = 0;
+        std::uint64_t nEq = 0;
+        std::uint64_t nQuote = 0;
         for (int i = 0; i < n; i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             nHigh |= Bits(bytes) << i;
-            m_nSpaceBits |= Bits(Spaces(bytes)) << i;
-            m_nEqBits |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
-            m_nQuoteBits |= Bits(Quotes(bytes)) << i;
+            nSpace |= Bits(Spaces(bytes)) << i;
+            nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
+            nQuote |= Bits(Quotes(bytes)) << i;
         }
         if ((nHigh & ((std::uint64_t(1) << n) - 1)) != 0) {
             return false;
         }
-        Limit(n);
+        m_nSecond = 0;
+        Take(nSpace, nEq, nQuote, n);
         return true;
     }
 
@@ -115,11 +115,8 @@ public:
                     return false;
                 }
                 m_nSecond = nSecond;
-                m_nSpaceBits = nSpace & ~nSecond;
-                m_nEqBits = nEq & ~nSecond;
-                m_nQuoteBits = nQuote & ~nSecond;
                 m_bAmpersand = (nAmpersand & ((std::uint64_t(1) << nGt) - 1)) != 0;
-                Limit(nGt);
+                Take(nSpace & ~nSecond, nEq & ~nSecond, nQuote & ~nSecond, nGt);
                 return true;
             }
         }
@@ -158,14 +155,14 @@ public:
     bool HasAmpersand() const { return m_bAmpersand; }
     // Whether byte i is the second byte of a double-byte character (BuildHead only).
     bool IsSecondByte(int i) const { return ((m_nSecond >> i) & 1) != 0; }
-    // Makes the masks those of the first n bytes (at most those built).
+    // Makes the masks those of their first n bytes (at most as many as they hold).
     void Limit(int n) {
         const std::uint64_t nEnd = std::uint64_t(1) << n;
         const std::uint64_t nHead = nEnd - 1;
-        m_nSpace = (m_nSpaceBits & nHead) | nEnd;
-        m_nOther = (~m_nSpaceBits & nHead) | nEnd;
-        m_nEq = (m_nEqBits & nHead) | nEnd;
-        m_nQuote = (m_nQuoteBits & nHead) | nEnd;
+        m_nSpace = (m_nSpace & nHead) | nEnd;
+        m_nOther = (m_nOther & nHead) | nEnd;
+        m_nEq = (m_nEq & nHead) | nEnd;
+        m_nQuote = (m_nQuote & nHead) | nEnd;
     }
 
     int SkipSpaces(int i) const { return Next(m_nOther, i); }
@@ -186,14 +183,19 @@ private:
         return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     }
+    // The masks of the n bytes whose white space, "=" and quotes are the bits given.
+    void Take(std::uint64_t nSpace, std::uint64_t nEq, std::uint64_t nQuote, int n) {
+        m_nSpace = nSpace;
+        m_nOther = ~nSpace;
+        m_nEq = nEq;
+        m_nQuote = nQuote;
+        Limit(n);
+    }
     // Every mask has the end's bit, so one is always found.
     static int Next(std::uint64_t nMask, int i) { return i + OrvelLowestBit64(nMask >> i); }
 
     // No member is set before a Build: each is written before it is read.
     std::uint64_t m_nSecond;
-    std::uint64_t m_nSpaceBits;  // as built, before Limit
-    std::uint64_t m_nEqBits;
-    std::uint64_t m_nQuoteBits;
     std::uint64_t m_nSpace;
     std::uint64_t m_nOther;  // the bytes that are not white space
     std::uint64_t m_nEq;
