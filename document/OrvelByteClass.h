@@ -170,15 +170,23 @@ inline int OrvelCountLineFeeds(const char* p, int n, int& nLast) {
     int nCount = 0;
     int i = 0;
 #if ORVEL_HAVE_SSE2
-    // Sixteen bytes a step: each line feed subtracts one from its byte's
-    // counter, and the counters are summed before any of them can overflow.
+    // Sixteen bytes a step, four steps a turn: each line feed subtracts one
+    // from its byte's counter, and the counters are summed before any of them
+    // can overflow.
     const __m128i lf = _mm_set1_epi8('\n');
+    const auto step = [p, lf](__m128i counts, int nAt) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + nAt));
+        return _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf));
+    };
     while (n - i >= 16) {
         __m128i counts = _mm_setzero_si128();
         const int nSteps = (n - i) / 16 < 255 ? (n - i) / 16 : 255;
-        for (int k = 0; k < nSteps; ++k, i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lf));
+        int k = 0;
+        for (; k + 4 <= nSteps; k += 4, i += 64) {
+            counts = step(step(step(step(counts, i), i + 16), i + 32), i + 48);
+        }
+        for (; k < nSteps; ++k, i += 16) {
+            counts = step(counts, i);
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
         nCount += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));

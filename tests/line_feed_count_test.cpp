@@ -1,4 +1,4 @@
-// Counting line feeds in blocks: every length around the block and counter
+// Counting line feeds in blocks: every length around the block, turn and counter
 // limits, line feeds anywhere, against a count byte by byte.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 namespace {
 
 TEST(LineFeedCountTest, AgreesWithACountByteByByte) {
-    for (int n : {0, 1, 15, 16, 17, 31, 33, 255 * 16 - 1, 255 * 16, 255 * 16 + 1, 255 * 32 + 7, 100000}) {
+    for (int n : {0, 1, 15, 16, 17, 31, 33, 63, 64, 65, 127, 255 * 16 - 1, 255 * 16, 255 * 16 + 1,
+                  255 * 32 + 7, 100000}) {
         for (int nEvery : {1, 2, 7, 16, 1000, 1000000}) {
             std::string strText(static_cast<std::size_t>(n), 'x');
             int nExpected = 0;
