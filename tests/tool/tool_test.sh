@@ -19,7 +19,8 @@ windows=false
 if [ $# -gt 0 ]; then
   windows=true
   # LC_ALL=C (a terminal without Japanese) stays: Wine makes it code page 1252.
-  printf '#!/usr/bin/env bash\nlocale=$LC_ALL; [ "$locale" = C.UTF-8 ] && locale=hi_IN.UTF-8\nexec env LOCPATH=%q LC_ALL="$locale" %s %q "$@"\n' \
+  # WINE_LOCALE names another locale for one run.
+  printf '#!/usr/bin/env bash\nlocale=${WINE_LOCALE:-$LC_ALL}; [ "$locale" = C.UTF-8 ] && locale=hi_IN.UTF-8\nexec env LOCPATH=%q LC_ALL="$locale" %s %q "$@"\n' \
     "${ORVELTAG_WINE_LOCPATH:?}" "$(printf '%q ' "$@")" "$tool" >"$work/orveltag"
   chmod +x "$work/orveltag"
   tool=$work/orveltag
@@ -680,6 +681,13 @@ test_messages() {
   # --raw-messages: the library's message, escaped.
   LC_ALL=C run --raw-messages check sjis-mismatch.xml
   expect_err <<<'sjis-mismatch.xml:3:7: ECT130 \x8F\x49\x97\xB9\x83\x5E\x83\x4F\x82\xCC\x96\xBC\x91\x4F\x82\xAA\x8A\x4A\x8E\x6E\x83\x5E\x83\x4F\x82\xC6\x88\xEA\x92\x76\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42<\x96\xDA\x98\x5E>'
+  # On a Japanese Windows (ANSI code page 932; Wine takes it from ja_JP) the
+  # message and the name come in Shift_JIS, as the terminal shows them.
+  if $windows; then
+    WINE_LOCALE=ja_JP.UTF-8 run check sjis-mismatch.xml
+    printf 'sjis-mismatch.xml:3:7: ECT130 \x8F\x49\x97\xB9\x83\x5E\x83\x4F\x82\xCC\x96\xBC\x91\x4F\x82\xAA\x8A\x4A\x8E\x6E\x83\x5E\x83\x4F\x82\xC6\x88\xEA\x92\x76\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42<\x96\xDA\x98\x5E>\n' |
+      expect_err
+  fi
   # A report without a code, in English too.
   if posix_only "no /dev/full"; then
     LC_ALL=C run format good.xml -o /dev/full
