@@ -1,9 +1,8 @@
 #include <windows.h>
 
-#include <vector>
-
 #include "CodePageConverter.h"
 #include "CodePages.h"
+#include "WideText.h"
 
 namespace {
 struct stCodePagePair {
@@ -39,28 +38,9 @@ std::size_t CharLength(UINT nCodePage, const unsigned char* p, std::size_t nLeft
 // Appends the converted piece: true; false, with nothing appended, when a
 // character in it is invalid or has no form in the target.
 bool AppendPiece(const stCodePagePair& pages, const char* p, std::size_t n, std::string& strOut) {
-    const int nIn = static_cast<int>(n);
-    const int nWide = MultiByteToWideChar(pages.nFrom, MB_ERR_INVALID_CHARS, p, nIn, nullptr, 0);
-    if (nWide <= 0) {
-        return false;
-    }
-    std::vector<wchar_t> arrWide(static_cast<std::size_t>(nWide));
-    MultiByteToWideChar(pages.nFrom, MB_ERR_INVALID_CHARS, p, nIn, arrWide.data(), nWide);
-    // Into UTF-8 every character has a form; elsewhere a stand-in ("?", or a
-    // look-alike) is refused.
-    const bool bUtf8 = pages.nTo == CP_UTF8;
-    const DWORD nFlags = bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL bDefaultUsed = FALSE;
-    BOOL* pDefaultUsed = bUtf8 ? nullptr : &bDefaultUsed;
-    const int nOut =
-        WideCharToMultiByte(pages.nTo, nFlags, arrWide.data(), nWide, nullptr, 0, nullptr, pDefaultUsed);
-    if (nOut <= 0 || bDefaultUsed) {
-        return false;
-    }
-    const std::size_t nOld = strOut.size();
-    strOut.resize(nOld + static_cast<std::size_t>(nOut));
-    WideCharToMultiByte(pages.nTo, nFlags, arrWide.data(), nWide, &strOut[nOld], nOut, nullptr, nullptr);
-    return true;
+    std::wstring strWide;
+    return ToWide(pages.nFrom, p, n, strWide) &&
+           AppendFromWide(pages.nTo, strWide.data(), strWide.size(), strOut);
 }
 }  // namespace
 

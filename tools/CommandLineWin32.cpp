@@ -2,19 +2,11 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <cwchar>
+
 #include "CodePageConverter.h"
 #include "CommandLine.h"
-
-namespace {
-// UTF-16 to UTF-8, which holds every character.
-std::string Utf8(const wchar_t* pszWide) {
-    const int nOut = WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
-    std::string strOut(static_cast<std::size_t>(nOut > 0 ? nOut : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, &strOut[0], nOut, nullptr, nullptr);
-    strOut.pop_back();  // the terminating zero
-    return strOut;
-}
-}  // namespace
+#include "WideText.h"
 
 bool CommandLineArguments(int argc, char** argv, std::vector<std::string>& arrArguments, int& nBad) {
     int nWide = 0;
@@ -27,9 +19,10 @@ bool CommandLineArguments(int argc, char** argv, std::vector<std::string>& arrAr
     arrArguments.assign(static_cast<std::size_t>(nWide), std::string());
     bool bOk = true;
     for (int i = 0; i < nWide && bOk; ++i) {
-        const std::string strUtf8 = Utf8(ppWide[i]);
-        bOk = toTerminal.IsOpen() && toTerminal.Convert(strUtf8.data(), strUtf8.size(),
-                                                        arrArguments[static_cast<std::size_t>(i)]) < 0;
+        std::string strUtf8;
+        bOk =
+            AppendFromWide(CP_UTF8, ppWide[i], std::wcslen(ppWide[i]), strUtf8) && toTerminal.IsOpen() &&
+            toTerminal.Convert(strUtf8.data(), strUtf8.size(), arrArguments[static_cast<std::size_t>(i)]) < 0;
         nBad = i;
     }
     LocalFree(ppWide);

@@ -10,6 +10,7 @@
 #include "ReplacementFile.h"
 #include "TemporaryFiles.h"
 #include "WideFileName.h"
+#include "WideText.h"
 
 struct stTargetState {
     std::wstring strFullPath;  // with its drive or share, through symbolic links
@@ -18,21 +19,17 @@ struct stTargetState {
 };
 
 namespace {
-// The UTF-16 names of replacement files are kept as UTF-8, which holds every one.
-std::string Utf8(const std::wstring& strWide) {
-    const int nLength = static_cast<int>(strWide.size());
-    const int nOut = WideCharToMultiByte(CP_UTF8, 0, strWide.data(), nLength, nullptr, 0, nullptr, nullptr);
-    std::string strOut(static_cast<std::size_t>(nOut > 0 ? nOut : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, strWide.data(), nLength, &strOut[0], nOut, nullptr, nullptr);
-    return strOut;
+// The UTF-16 names of replacement files are kept as UTF-8, which holds every
+// one made of whole characters.
+bool Utf8(const std::wstring& strWide, std::string& strOut) {
+    strOut.clear();
+    return AppendFromWide(CP_UTF8, strWide.data(), strWide.size(), strOut);
 }
 
 std::wstring FromUtf8(const std::string& str) {
-    const int nLength = static_cast<int>(str.size());
-    const int nOut = MultiByteToWideChar(CP_UTF8, 0, str.data(), nLength, nullptr, 0);
-    std::wstring strOut(static_cast<std::size_t>(nOut > 0 ? nOut : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, str.data(), nLength, &strOut[0], nOut);
-    return strOut;
+    std::wstring strWide;
+    ToWide(CP_UTF8, str.data(), str.size(), strWide);  // made by Utf8: always converts
+    return strWide;
 }
 
 // Where the file's name starts in a full path: after its last separator.
@@ -141,6 +138,11 @@ bool CReplacementFile::Create(const CInPlaceTarget& target) {
         wchar_t szSuffix[16];
         std::swprintf(szSuffix, 16, L"%08x", static_cast<unsigned>(random()));
         const std::wstring strName = strPrefix + szSuffix;
+        std::string strKept;
+        if (!Utf8(strName, strKept)) {
+            errno = EINVAL;  // a folder name that is not whole UTF-16 characters
+            return false;
+        }
         RemoveWhenEnding(strName);
         // Deletion shared, so that Ctrl-C can remove it while it is open.
         const HANDLE hFile = CreateFileW(strName.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
@@ -154,7 +156,7 @@ bool CReplacementFile::Create(const CInPlaceTarget& target) {
             SetErrnoFromSystem(nError);
             return false;
         }
-        m_strName = Utf8(strName);
+        m_strName = strKept;
         m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(hFile), _O_WRONLY | _O_BINARY);
         if (m_fd < 0) {
             CloseHandle(hFile);

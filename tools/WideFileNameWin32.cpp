@@ -1,37 +1,22 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <vector>
+#include <cstring>
 
 #include "OrvelCodePage.h"
 #include "WideFileName.h"
+#include "WideText.h"
 
 std::wstring WideFileName(const char* pszName) {
-    const UINT nCodePage = static_cast<UINT>(OrvelGetCodePage());
-    const int nWide = MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, pszName, -1, nullptr, 0);
-    if (nWide <= 1) {
-        return std::wstring();
-    }
-    std::vector<wchar_t> arrWide(static_cast<std::size_t>(nWide));
-    MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, pszName, -1, arrWide.data(), nWide);
-    return std::wstring(arrWide.data());
+    std::wstring strWide;
+    return ToWide(static_cast<unsigned>(OrvelGetCodePage()), pszName, std::strlen(pszName), strWide)
+               ? strWide
+               : std::wstring();
 }
 
 bool CodePageFileName(const std::wstring& strWide, std::string& strName) {
-    const UINT nCodePage = static_cast<UINT>(OrvelGetCodePage());
-    const bool bUtf8 = nCodePage == CP_UTF8;
-    const DWORD nFlags = bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL bDefaultUsed = FALSE;
-    BOOL* pDefaultUsed = bUtf8 ? nullptr : &bDefaultUsed;
-    const int nLength = static_cast<int>(strWide.size());
-    const int nOut =
-        WideCharToMultiByte(nCodePage, nFlags, strWide.data(), nLength, nullptr, 0, nullptr, pDefaultUsed);
-    if ((nOut <= 0 && nLength > 0) || bDefaultUsed) {
-        return false;
-    }
-    strName.assign(static_cast<std::size_t>(nOut), '\0');
-    WideCharToMultiByte(nCodePage, nFlags, strWide.data(), nLength, &strName[0], nOut, nullptr, nullptr);
-    return true;
+    strName.clear();
+    return AppendFromWide(static_cast<unsigned>(OrvelGetCodePage()), strWide.data(), strWide.size(), strName);
 }
 
 void SetErrnoFromSystem(unsigned long nError) {
