@@ -1,4 +1,5 @@
-// The system's reports: one table of code and message, read by every report.
+// The system's reports: one table of code and message, in Japanese and in
+// English, read by every report and by the lookup of report words.
 #pragma once
 
 enum OrvelMessageId {
@@ -29,8 +30,9 @@ enum OrvelMessageId {
 };
 
 struct OrvelMessage {
-    const char* pszCode;  // null for a report without a code
-    const char* pszText;  // UTF-8
+    const char* pszCode;     // null for a report without a code
+    const char* pszText;     // UTF-8
+    const char* pszEnglish;  // the same in English
 };
 
 const OrvelMessage& OrvelGetMessage(OrvelMessageId eId);

@@ -8,6 +8,7 @@
 #include "OrvelExceptions.h"
 #include "OrvelFactory.h"
 #include "OrvelFile.h"
+#include "OrvelReportWords.h"
 #include "OrvelString.h"
 #include "OrvelTag1.h"
 #include "OrvelTagTypes.h"

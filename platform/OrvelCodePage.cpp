@@ -130,10 +130,13 @@ int OrvelCompareNoCase(const char* pszA, const char* pszB) {
 }
 
 unsigned OrvelLocalizeText(const char* pszUtf8, char* pOut, unsigned nOut) noexcept {
+    return OrvelEncodeOwnText(pszUtf8, OrvelGetCodePage() == ORVEL_CP_UTF8, pOut, nOut);
+}
+
+unsigned OrvelEncodeOwnText(const char* pszUtf8, bool bUtf8, char* pOut, unsigned nOut) noexcept {
     if (nOut == 0) {
         return 0;
     }
-    const bool bUtf8 = OrvelGetCodePage() == ORVEL_CP_UTF8;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(pszUtf8);
     unsigned n = 0;
     while (*p != 0) {

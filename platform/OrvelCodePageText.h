@@ -11,3 +11,5 @@ const unsigned char* OrvelLeadByteTable(int nCodePage);
 // current code page (UTF-8 under 65001, Shift_JIS under every other) into pOut,
 // zero-terminated and cut to nOut - 1 bytes; returns the bytes written.
 unsigned OrvelLocalizeText(const char* pszUtf8, char* pOut, unsigned nOut) noexcept;
+// The same in the encoding given: UTF-8 when bUtf8, else Shift_JIS.
+unsigned OrvelEncodeOwnText(const char* pszUtf8, bool bUtf8, char* pOut, unsigned nOut) noexcept;

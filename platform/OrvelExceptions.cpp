@@ -1,19 +1,22 @@
 #include "OrvelExceptions.h"
 
 #include "OrvelCodePageText.h"
+#include "OrvelExceptionTexts.h"
 #include "OrvelFileSystem.h"
 
 namespace {
-// The exception texts of the platform layer, one per cause.
-const char* const kMemoryText = "メモリが不足しています。";
-const char* const kFileTexts[] = {
-    "ファイルの読み書き中にエラーが発生しました。",        // generic
-    "ディスクに空き領域がありません。",                    // diskFull
-    "ファイルサイズの上限を超えたため書き込めません。",    // fileTooLarge
-    "ファイルへのアクセスが拒否されました。",              // accessDenied
-    "ファイルの読み書き中に入出力エラーが発生しました。",  // hardIO
-    "ファイルが開かれていません。",                        // badHandle
+// The exception texts of the platform layer, one per cause, in Japanese and in English.
+const OrvelExceptionText kMemoryText = {"メモリが不足しています。", "out of memory"};
+const OrvelExceptionText kFileTexts[] = {
+    {"ファイルの読み書き中にエラーが発生しました。", "the file could not be read or written"},  // generic
+    {"ディスクに空き領域がありません。", "no space left on the disk"},                          // diskFull
+    {"ファイルサイズの上限を超えたため書き込めません。", "the file size limit is reached"},    // fileTooLarge
+    {"ファイルへのアクセスが拒否されました。", "access to the file is denied"},                // accessDenied
+    {"ファイルの読み書き中に入出力エラーが発生しました。", "input/output error on the file"},  // hardIO
+    {"ファイルが開かれていません。", "the file is not open"},                                  // badHandle
 };
+const int kFileTextCount = static_cast<int>(sizeof(kFileTexts) / sizeof(kFileTexts[0]));
+static_assert(kFileTextCount == CFileException::badHandle + 1, "a text for every cause");
 
 int CopyText(const char* pszUtf8, char* pszError, unsigned nMaxError) {
     if (pszError == nullptr || nMaxError == 0) {
@@ -40,11 +43,11 @@ void CException::Delete() {
 }
 
 int CMemoryException::GetErrorMessage(char* pszError, unsigned nMaxError) const {
-    return CopyText(kMemoryText, pszError, nMaxError);
+    return CopyText(kMemoryText.pszJapanese, pszError, nMaxError);
 }
 
 int CFileException::GetErrorMessage(char* pszError, unsigned nMaxError) const {
-    return CopyText(kFileTexts[m_eCause], pszError, nMaxError);
+    return CopyText(kFileTexts[m_eCause].pszJapanese, pszError, nMaxError);
 }
 
 void OrvelThrowMemoryException() {
@@ -63,4 +66,11 @@ bool OrvelIsTooLong(const CException* e) {
 void OrvelThrowFileException(int nOsError) {
     // Without memory for the exception object the memory exception is raised instead.
     throw new CFileException(OrvelFileErrorCause(nOsError), nOsError);
+}
+
+const OrvelExceptionText* OrvelExceptionTextAt(int nIndex) {
+    if (nIndex == 0) {
+        return &kMemoryText;
+    }
+    return nIndex > 0 && nIndex <= kFileTextCount ? &kFileTexts[nIndex - 1] : nullptr;
 }

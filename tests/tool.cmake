@@ -29,13 +29,6 @@ if(TARGET orveltag_tool)
       ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
   endif()
 
-  # The tool's English texts against the library's table of reports.
-  add_executable(english_reports_test tool/english_reports_test.cpp ${PROJECT_SOURCE_DIR}/tools/EnglishReports.cpp)
-  target_include_directories(english_reports_test PRIVATE ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR}/support)
-  target_link_libraries(english_reports_test PRIVATE orveltag_testing GTest::gtest GTest::gtest_main)
-  target_compile_options(english_reports_test PRIVATE ${ORVELTAG_WARNINGS})
-  gtest_discover_tests(english_reports_test)
-
   # The tool's input scan against the library's parser.
   add_executable(markup_scan_test tool/markup_scan_test.cpp ${PROJECT_SOURCE_DIR}/tools/MarkupScan.cpp
                                   ${PROJECT_SOURCE_DIR}/tools/TagWalk.cpp)

@@ -68,7 +68,6 @@ CTerminalText::CTerminalText(int nCodePage)
     : m_messageToTerminal(MessageCodePage(nCodePage), CCodePageConverter::kTerminal),
       m_documentToTerminal(DocumentCodePage(nCodePage), CCodePageConverter::kTerminal),
       m_terminalToDocument(CCodePageConverter::kTerminal, DocumentCodePage(nCodePage)),
-      m_messageToUtf8(MessageCodePage(nCodePage), 65001),
       m_message{m_messageToTerminal, nCodePage == 65001 ? ECharRule::Utf8 : ECharRule::ShiftJis},
       m_document{m_documentToTerminal,
                  nCodePage == 65001 ? ECharRule::Utf8
@@ -169,11 +168,6 @@ std::size_t CTerminalText::AttrLabelAt(const char* p) const {
     const char* pszLabel = m_message.eRule == ECharRule::Utf8 ? kUtf8AttrLabel : kShiftJisAttrLabel;
     const std::size_t nLabel = std::strlen(pszLabel);
     return std::strncmp(p, pszLabel, nLabel) == 0 ? nLabel : 0;
-}
-
-std::string CTerminalText::OwnWordsUtf8(const char* pData, std::size_t nLength) const {
-    std::string strOut;
-    return ConvertWhole(m_messageToUtf8, pData, nLength, strOut) ? strOut : std::string();
 }
 
 std::string CTerminalText::Message(const char* pszMessage) const {

@@ -28,8 +28,6 @@ public:
     std::size_t OwnWordsEnd(const char* pszMessage) const;
     // The length of the attribute label at p, 0 when there is none.
     std::size_t AttrLabelAt(const char* p) const;
-    // The library's own words of a message in UTF-8 (empty when they do not convert).
-    std::string OwnWordsUtf8(const char* pData, std::size_t nLength) const;
     // Document text (names, values, paths).
     std::string Document(const char* pData, std::size_t nLength) const;
     std::string Document(const std::string& str) const { return Document(str.data(), str.size()); }
@@ -60,7 +58,6 @@ private:
     CCodePageConverter m_messageToTerminal;
     CCodePageConverter m_documentToTerminal;
     CCodePageConverter m_terminalToDocument;
-    CCodePageConverter m_messageToUtf8;
     stSource m_message;
     stSource m_document;
     bool m_bMixedMessages;  // messages and documents use different encodings

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EnglishReports.h"
 #include "FailureReasons.h"
 #include "FileBytes.h"
+#include "OrvelReportWords.h"
 
 int CToolDocument::ReadFileData(int nSize) {
     const int nRead = COrvelDocument1::ReadFileData(nSize);
@@ -66,26 +66,22 @@ int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, con
 }
 
 namespace {
-// A report in English: the table's text for the library's own words, then
-// what the message quotes of the document (an end tag's name, an attribute).
-// Empty when the table has no text for it.
+// A report in English: the library's English words, then what the message
+// quotes of the document (an end tag's name, an attribute). Empty when the
+// message is not one of the library's.
 std::string EnglishMessage(const CTerminalText& text, const CVornErrorInfo& info) {
     const char* pszMessage = info.strMessage;
-    const std::size_t nLength = std::strlen(pszMessage);
-    const std::size_t nOwn = text.OwnWordsEnd(pszMessage);
-    const stEnglishReport* pReport =
-        FindEnglishReport(info.strCode, text.OwnWordsUtf8(pszMessage, nOwn).c_str());
-    if (pReport == nullptr) {
+    stOrvelReportWords words;
+    if (!OrvelFindReportWords(info.strCode, pszMessage, &words)) {
         return std::string();
     }
-    std::string strOut = pReport->pszEnglish;
-    if (nOwn < nLength) {
-        const std::size_t nLabel = text.AttrLabelAt(pszMessage + nOwn);
+    std::string strOut = words.pszEnglish;
+    const std::size_t nLength = std::strlen(pszMessage);
+    const std::size_t nQuoted = static_cast<std::size_t>(words.nQuoted);
+    if (static_cast<std::size_t>(words.nOwn) < nLength) {
         strOut += ": ";
-        if (nLabel > 0) {
-            strOut += kEnglishAttrLabel;
-        }
-        strOut += text.Document(pszMessage + nOwn + nLabel, nLength - nOwn - nLabel);
+        strOut += words.pszLabelEnglish;
+        strOut += text.Document(pszMessage + nQuoted, nLength - nQuoted);
     }
     return strOut;
 }
