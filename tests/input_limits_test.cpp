@@ -26,6 +26,7 @@
 #include "OrvelMemory.h"
 #include "OrvelTag1.h"
 #include "ReadOutcome.h"
+#include "ReportOf.h"
 #include "TempFile.h"
 
 namespace {
@@ -240,6 +241,72 @@ TEST_F(InputLimitsTest, TextsOfOpenElementsPassTwoGigabytesTogether) {
     pB->Release();
     pA->Release();
     pRoot->Release();
+}
+
+// Large: outputs longer than any string can be. A string grown past INT_MAX - 1
+// bytes raises the memory exception (WriteString passes it to its caller;
+// WriteFile reports its text) instead of writing past the string's storage.
+// Each needs gigabytes of memory.
+using InputLimitsLargeWriteTest = DocumentFixture;
+
+// Runs op and gives whether the memory exception came out of it (deleted here).
+template <class Op>
+bool RaisesMemoryException(const Op& op) {
+    try {
+        op();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
+TEST_F(InputLimitsLargeWriteTest, LargeWriteStringIntoAStringNearItsLimitRaises) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a 2 GiB string under a sanitizer's allocator is left to the plain build";
+#endif
+    if (sizeof(void*) < 8) {
+        GTEST_SKIP() << "a 2 GiB string needs a 64-bit address space";
+    }
+    ASSERT_EQ(Doc().ReadString("<abcdef/>"), 1);
+    CString str;
+    const int nLength = INT_MAX - 1 - 5;  // room for five bytes more, not for the tag's eleven
+    str.GetBuffer(nLength);               // storage that is never written stays address space only
+    str.ReleaseBuffer(nLength);
+    EXPECT_TRUE(RaisesMemoryException([&] { Doc().WriteString(str); }));
+    EXPECT_LE(str.GetLength(), INT_MAX - 1);
+    EXPECT_GE(str.GetLength(), nLength);
+}
+
+TEST_F(InputLimitsLargeWriteTest, LargeValueOfQuotesWrittenPastTheLimit) {
+    const int nQuotes = 400000000;  // each written as "&quot;": 2.4 GB
+    const long long nNeeded = 3LL << 30;
+    CodePageScope codePage(ORVEL_CP_UTF8);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a 2 GiB line under a sanitizer's allocator is left to the plain build";
+#endif
+    if (sizeof(void*) < 8) {
+        GTEST_SKIP() << "a 2 GiB line needs a 64-bit address space";
+    }
+    if (AvailableMemory() < nNeeded) {
+        GTEST_SKIP() << "needs " << nNeeded / (1 << 20) << " MB of free memory, has "
+                     << AvailableMemory() / (1 << 20);
+    }
+    {
+        const std::string strMarkup = "<a>" + std::string(nQuotes, '"') + "</a>";
+        ASSERT_EQ(Doc().ReadString(strMarkup.c_str()), 1);
+    }
+    {
+        CString str;
+        EXPECT_TRUE(RaisesMemoryException([&] { Doc().WriteString(str); })) << "the string form";
+    }
+    TempDir dir;
+    const std::string strPath = dir.PathOf("quotes.xml");
+    EXPECT_EQ(Doc().WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF), 0)
+        << "the file form";
+    const Report report = ReportOf(Doc());
+    EXPECT_EQ(report.strCode, "");
+    EXPECT_EQ(report.strMessage, "メモリが不足しています。");
 }
 
 }  // namespace
