@@ -53,6 +53,12 @@ struct COrvelDocumentState {
     COrvelReader* m_pReader = nullptr;  // the parser's state of a read, made with the first read
 };
 
+#if defined(ORVELTAG_FAULT_INJECTION)
+// Test builds only: how many times a chunk was looked at to be released
+// (DeleteData's calls) since the process began, released already or not.
+long long OrvelFaultChunkReleaseVisits() noexcept;
+#endif
+
 inline long long COrvelDocument1::CursorOffset() const {
     if (m_pCur == nullptr) {
         return m_nBufIndex == 0 ? 0 : m_pState->m_nInputSize;

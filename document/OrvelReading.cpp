@@ -29,10 +29,10 @@ int COrvelDocument1::ReadStringWithRoom(const char* pszString) {
         DataParseTerm();  // input left behind by a failure that escaped an earlier read
     }
     const char* pszText = pszString == nullptr ? "" : pszString;
-    // Lengths are ints: a text without its zero byte in the first INT_MAX bytes
-    // cannot be read. (A search bounded so, not strlen, whose result compilers
-    // for 32-bit systems take to be below 2^31 whatever it is.)
-    const void* pZero = std::memchr(pszText, 0, INT_MAX);
+    // Lengths are ints: a text of up to INT_MAX bytes is read, a longer one
+    // cannot be. (A search bounded so, not strlen, whose result compilers for
+    // 32-bit systems take to be below 2^31 whatever it is.)
+    const void* pZero = std::memchr(pszText, 0, static_cast<std::size_t>(INT_MAX) + 1);
     if (pZero == nullptr) {
         Report(__LINE__, ORVEL_MSG_ECT260);
         return 0;

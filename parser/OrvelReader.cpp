@@ -11,7 +11,9 @@ COrvelReader::COrvelReader(COrvelDocument1& doc)
       m_bInPlace(false),
       m_nHeadStart(0),
       m_pHeadAtCursor(nullptr),
-      m_nDepth(0) {}
+      m_nDepth(0),
+      m_nReleasedFrom(0),
+      m_nReleasedTo(0) {}
 
 void* COrvelReader::operator new(std::size_t nSize) {
     return OrvelAlloc(nSize);
@@ -27,7 +29,9 @@ void COrvelReader::BeginRead() {
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
     m_arrOpen.Clear();
-    m_strValue.Empty();
+    m_texts.Clear();
+    m_nReleasedFrom = 0;
+    m_nReleasedTo = 0;
 }
 
 namespace {
@@ -41,7 +45,7 @@ void FreeStorage(CString& str) {
 void COrvelReader::EndRead() {
     m_arrOpen.RemoveAll();
     m_arrRawAttr.RemoveAll();
-    FreeStorage(m_strValue);
+    m_texts.Free();
     FreeStorage(m_strHead);
 }
 

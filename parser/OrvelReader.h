@@ -21,6 +21,7 @@
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
+#include "OrvelOpenTexts.h"
 #include "OrvelOutOfLine.h"
 #include "OrvelReadRoute.h"
 #include "OrvelString.h"
@@ -48,7 +49,8 @@ public:
     void SetChunkEnd(const char* pEnd) { m_pChunkEnd = pEnd; }
     // Passes white space at the cursor, across chunks.
     void SkipSpace();
-    // SkipSpace between top-level tags, releasing the chunks behind the cursor as it goes.
+    // SkipSpace where nothing points into the input behind the cursor (between
+    // top-level tags, in content read in place), releasing those chunks as it goes.
     void SkipSpaceReleasing();
 
     // The steps' own work, for COrvelDocument1's protected operations.
@@ -77,9 +79,9 @@ private:
     // An element of the in-place route whose end tag is still to come.
     struct stOpen {
         COrvelTagData1::CPooledTag record;
-        stSpan name;      // in the store's pool
-        int nStartIndex;  // the chunk where its start tag began
-        int nValueStart;  // where its text begins in m_strValue
+        stSpan name;                   // in the store's pool
+        int nStartIndex;               // the chunk where its start tag began
+        COrvelOpenTexts::stMark text;  // where its text begins in m_texts
     };
     // A tag just stored by the in-place route.
     struct stStored {
@@ -196,8 +198,8 @@ private:
     // Inlined into the driver's loops, as StoreValue is into it: a call and
     // its saved registers cost more than most texts.
     ORVEL_ALWAYS_INLINE int StoreTextInPlace(const stStored& tag, int nStartIndex);
-    void AppendContentText(int nValueStart, const char* p, int n);
-    bool TakeContentText(int nValueStart);
+    void AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n);
+    bool TakeContentText(COrvelOpenTexts::stMark text);
     // "</name>" as it stands, the cursor on its "/": passed when it is whole in the chunk.
     bool EndTagInPlace(const stSpan& name);
     void CloseInPlace(const stOpen& open);
@@ -208,10 +210,18 @@ private:
     // Releases the chunks behind a tag that began in chunk nStartIndex and has ended.
     void ReleaseBehind(int nStartIndex) {
         if (m_doc.m_nBufIndex > nStartIndex) {
-            ReleaseChunks(nStartIndex);
+            ReleaseChunks(nStartIndex > 0 ? nStartIndex - 1 : 0);
         }
     }
-    void ReleaseChunks(int nStartIndex);
+    // Releases every chunk behind the cursor's, where nothing points into them
+    // (the in-place route, which copies what it keeps).
+    void ReleasePassed() {
+        if (m_doc.m_nBufIndex > m_nReleasedTo || m_nReleasedFrom > 0) {
+            ReleaseChunks(0);
+        }
+    }
+    // Releases the chunks from nFrom up to the cursor's, passing over those known released.
+    void ReleaseChunks(int nFrom);
 
     COrvelDocument1& m_doc;
     const char* m_pChunkEnd;          // the end of the bytes of the cursor's chunk
@@ -222,8 +232,10 @@ private:
     int m_nDepth;                     // nesting depth of the element being read by steps
     CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
     CString m_strHead;                // a head that crosses chunks, gathered
-    CString m_strValue;               // the texts of the open elements of the in-place route
+    COrvelOpenTexts m_texts;          // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
+    int m_nReleasedFrom;              // chunks from this one up to m_nReleasedTo are released
+    int m_nReleasedTo;
 };
 
 template <bool bCharacters, class Scan, class Take>

@@ -502,6 +502,28 @@ TEST_F(CppLayerTest, MessagesConvertToUtf8) {
     const orvel::Result quoted = doc.load_string(ToShiftJis("<題ｱ>x</b>"));
     EXPECT_EQ(quoted.message_utf8(), "終了タグの名前が開始タグと一致しません。<\xEF\xBF\xBDｱ>");
 
+    // Lead bytes at the ends of their ranges (0x81, 0x9F, 0xE0, 0xFC) take the byte
+    // after them: one U+FFFD a character. A byte that is no lead byte is one.
+    const struct {
+        const char* pszName;
+        const char* pszQuoted;
+    } kQuotedNames[] = {
+        {"\x81\xFC", "\xEF\xBF\xBD"},
+        {"\x9F\xFC", "\xEF\xBF\xBD"},
+        {"\xE0\xFC", "\xEF\xBF\xBD"},
+        {"\xFC\xFC", "\xEF\xBF\xBD"},
+        {"q\x81\x7F\x9F\x40\xE0\x40\xFC\x40z", "q\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"\x80z", "\xEF\xBF\xBDz"},
+        {"\xA0z", "\xEF\xBF\xBDz"},
+        {"\xFDz", "\xEF\xBF\xBDz"},
+    };
+    for (const auto& name : kQuotedNames) {
+        SCOPED_TRACE(name.pszQuoted);
+        const orvel::Result quotedName = doc.load_string("<" + std::string(name.pszName) + ">x</b>");
+        EXPECT_EQ(quotedName.message_utf8(),
+                  std::string("終了タグの名前が開始タグと一致しません。<") + name.pszQuoted + ">");
+    }
+
     orvel::Result inUtf8;
     {
         CodePageScope utf8(ORVEL_CP_UTF8);

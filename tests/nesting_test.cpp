@@ -114,4 +114,25 @@ TEST_F(NestingTest, DeeperThanLimitIsEct240) {
     });
 }
 
+// Content that ends in "<" at the end of the input: the child's head is
+// missing, ECT160 at the end, however deep the content lies.
+class NestingLtAtEndTest : public NestingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NestingLtAtEndTest, IsEct160AtTheEnd) {
+    const int nDepth = GetParam();
+    std::string strInput = Repeat("<a>", nDepth) + "<";
+    RunOnStack(kOrdinaryStack, [&] {
+        COrvelDocument1 doc;
+        doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+        EXPECT_EQ(doc.ReadString(strInput.c_str()), 0);
+        EXPECT_EQ(ReportOf(doc).strCode, "ECT160");
+        EXPECT_EQ(ErrorPositionOf(doc).nOffset, static_cast<long long>(strInput.size()));
+        std::string strInnermost;
+        EXPECT_EQ(CountChain(doc, strInnermost), nDepth);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NestingLtAtEndTest,
+                         ::testing::Values(1, 2, 17, 1000, kMaxLevels - 1, kMaxLevels));
+
 }  // namespace

@@ -282,4 +282,31 @@ TEST_F(ReadStepsTest, EveryTagStartsWithAnEmptyAttributeArray) {
     EXPECT_EQ(doc.counts, (std::vector<int>{0, 0}));
 }
 
+// StartTagTermCheck called as a derived class may call it: a head of white
+// space only has no name, whatever the name held before.
+class TermCheckCaller : public COrvelDocument1 {
+public:
+    int Split(ORVEL_TAGMODE eMode, const char* pszHead, CString& strName,
+              CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
+        return StartTagTermCheck(eMode, CString(pszHead), strName, arrAttr);
+    }
+};
+
+TEST_F(ReadStepsTest, TermCheckOfWhiteSpaceOnlyLeavesTheNameEmpty) {
+    const char* const kHeads[] = {" ", "\t", "\r\n", "  \t \n  ", "                    "};
+    for (ORVEL_TAGMODE eMode : {ORVEL_TAGMODE_NORMAL, ORVEL_TAGMODE_CONTROL}) {
+        for (const char* pszHead : kHeads) {
+            SCOPED_TRACE(::testing::PrintToString(std::string(pszHead)) + " mode " + std::to_string(eMode));
+            TermCheckCaller doc;
+            doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+            CString strName("before");
+            CArray<COrvelTagAttr, COrvelTagAttr&> arrAttr;
+            doc.Split(eMode, pszHead, strName, arrAttr);
+            EXPECT_EQ(strName.GetLength(), 0);
+            EXPECT_STREQ(strName.GetString(), "");
+            EXPECT_EQ(arrAttr.GetSize(), 0);
+        }
+    }
+}
+
 }  // namespace
