@@ -570,6 +570,42 @@ EOF
   fi
 }
 
+test_read_back() {
+  # Trees whose written markup would read as another tree: a text or an
+  # attribute that trimming leaves ending in a lead byte (which then takes the
+  # "<" or quote after it), and an element named "a/" with text. A loss like
+  # the others: a warning, an error under check --strict, and --in-place
+  # leaves the file as it is unless --force.
+  local text why
+  while IFS='|' read -r text why; do
+    printf "$text" >"$work/rb.xml"
+    cp "$work/rb.xml" "$work/rb.orig"
+    run check --strict "$work/rb.xml"
+    expect_status 1
+    expect_out </dev/null
+    expect_err <<<"$work/rb.xml: error: $why"
+    run format --in-place "$work/rb.xml"
+    expect_status 1
+    cmp -s "$work/rb.orig" "$work/rb.xml" || fail "$text: --in-place wrote markup that does not read back"
+    tail -n 1 "$work/err" | expect_same <(echo "$work/rb.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  done <<'EOF'
+<r><a>x\x82 </a></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed
+<r><a>x\x82\t</a><b>y\x82\r\n</b></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed (2 tags in all)
+<r><a x="y\x82 "/></r>|<a> would not read back as written: an attribute ends in the first byte of a double-byte character
+<?c v='\x82\t'?><r/>|<c> would not read back as written: an attribute ends in the first byte of a double-byte character
+<r><a/ >t</a/></r>|<a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
+EOF
+  # Kept: a whole double-byte character before the space, "a/" without text
+  # or with an attribute, and UTF-8, where no byte waits for a second one.
+  local kept
+  for kept in '<r><a>x\x82\xa0 </a></r>' '<r><a/ /><a/ x="1">t</a/></r>' '<?xml version="1.0" encoding="UTF-8"?><r><a>\xe3\x81 </a></r>'; do
+    printf "$kept" >"$work/rb.xml"
+    run check --strict "$work/rb.xml"
+    expect_status 0
+    expect_no_err
+  done
+}
+
 test_convert() {
   # Shift_JIS to UTF-8 and back, tag by tag; the declaration follows.
   run convert convert-sjis.xml --to utf-8
@@ -799,11 +835,11 @@ test_reasons() {
 }
 
 test_manual() {
-  # The README shows the text of --help as it is.
+  # The tool's page in docs/ shows the text of --help as it is.
   run --help
-  awk '/^## The `orveltag` command/ { in_section = 1 }
+  awk '/^# The `orveltag` command/ { in_section = 1 }
        in_section && /^```$/ { if (++fences == 2) exit; next }
-       fences == 1' "$fixtures/../../README.md" | expect_out
+       fences == 1' "$fixtures/../../docs/tool.md" | expect_out
 
   # man orveltag, installed with the tool, says everything --help says.
   if ! posix_only "no manual pages" || ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
