@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "ExtendedAttributes.h"
 #include "FileBytes.h"
 #include "OutputFiles.h"
 #include "ReplacementFile.h"
@@ -211,6 +212,15 @@ const char* CReplacementFile::Replace(const CInPlaceTarget& target) {
         return "write failed";
     }
     KeepOwner(m_fd, stTarget);
+    // The ACL before the mode, while the new file is still the user's alone:
+    // the ACL sets the mode's bits as the old file has them (the group's bits
+    // are its mask), and the mode then adds only the set-ID and sticky bits,
+    // so that no one gets a right the old file did not give, not even for a moment.
+    std::string strAttribute;
+    if (!CopyExtendedAttributes(target.m_pState->fd, m_fd, strAttribute)) {
+        m_strFailure = "cannot keep the extended attribute " + strAttribute + " on the new file";
+        return m_strFailure.c_str();
+    }
     if (fchmod(m_fd, stTarget.st_mode & 07777) != 0) {
         return "cannot give the new file the old one's mode";
     }

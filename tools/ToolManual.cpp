@@ -19,13 +19,24 @@ Commands:
                    the line end (default lf; none: no line ends)
     --in-place     replace FILE: the new text goes to a new file beside it,
                    which is renamed over FILE only once it is completely
-                   written and synced, with FILE's owner, group and mode;
-                   after any failure FILE is left as it was. Only a regular
-                   file is replaced (through symbolic links); a FIFO, a device
-                   or a pipe is refused (exit 2). Another hard link to FILE
-                   keeps the old text, as with sed -i. A document whose new
-                   text would lose or change text (below) is left as it is,
-                   with exit status 1, unless --force
+                   written and synced, with FILE's owner, group, extended
+                   attributes (its ACL among them) and mode, never with a
+                   right FILE did not give; an attribute that cannot be kept
+                   leaves FILE as it is (exit 2). A FILE that another program
+                   replaced or changed meanwhile (its device, inode, size or
+                   change time differ from the file read) is left as that
+                   program made it, and the new text is dropped (exit 1).
+                   After any failure FILE is left as it was. Only a regular
+                   file is replaced (through symbolic links); a FIFO, a
+                   device or a pipe is refused (exit 2). Another hard link to
+                   FILE keeps the old text, as with sed -i. A document whose
+                   new text would lose or change text (below) is left as it
+                   is, with exit status 1, unless --force. Where the file
+                   system has no unnamed files, the new file is named
+                   .FILE.XXXXXX while it is written; one that a killed tool
+                   (kill -9) left is removed by the next --in-place of FILE
+                   (only the user's own, of mode 600, older than the run and
+                   held by no running orveltag)
     --force        --in-place also then
   compact FILE     Write the document on one line (-o OUT as above). OUT gets
                    exactly the markup; standard output also a final line feed.

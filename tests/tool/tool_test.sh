@@ -331,6 +331,77 @@ test_in_place_safety() {
   [ "$(ls -A "$folder")" = big.xml ] || fail "a killed --in-place left: $(ls -A "$folder")"
 }
 
+test_in_place_rights() {
+  posix_only "no POSIX ACLs or extended attributes" || return 0
+  command -v setfacl >/dev/null && command -v getfacl >/dev/null ||
+    { echo "skipped: no setfacl/getfacl (apt-get install acl)"; exit 77; }
+  local folder="$work/rights"
+  mkdir "$folder"
+  run format good.xml
+  cp "$work/out" "$work/formatted"
+
+  # Mode 640 and an ACL entry for another user: the ACL and the other
+  # attributes come back as they were, and the owning group, which could only
+  # read, cannot write now either (the mask's rw- stays the mask).
+  cp "$fixtures/good.xml" "$folder/acl.xml"
+  chmod 640 "$folder/acl.xml"
+  if ! setfacl -m u:nobody:rw- "$folder/acl.xml" 2>/dev/null; then
+    echo "skipped: the file system of $folder has no ACLs"
+    exit 77
+  fi
+  local attribute=false
+  if command -v setfattr >/dev/null && setfattr -n user.note -v kept "$folder/acl.xml" 2>/dev/null; then
+    attribute=true
+  fi
+  getfacl -p "$folder/acl.xml" >"$work/acl.before"
+  run format --in-place "$folder/acl.xml"
+  expect_status 0
+  expect_no_err
+  expect_same "$folder/acl.xml" <"$work/formatted"
+  getfacl -p "$folder/acl.xml" | expect_same "$work/acl.before"
+  getfacl -p "$folder/acl.xml" | grep -qx 'group::r--' || fail "the owning group got more than r--"
+  if $attribute; then
+    [ "$(getfattr --only-values -n user.note "$folder/acl.xml" 2>/dev/null)" = kept ] ||
+      fail "--in-place dropped the extended attribute user.note"
+  fi
+
+  # A folder whose default ACL would give the new file an ACL the old one
+  # does not have: the file keeps its mode alone.
+  mkdir "$folder/shared"
+  setfacl -d -m u:nobody:rwx "$folder/shared"
+  cp "$fixtures/good.xml" "$folder/shared/plain.xml"
+  setfacl -b "$folder/shared/plain.xml"
+  chmod 640 "$folder/shared/plain.xml"
+  run format --in-place "$folder/shared/plain.xml"
+  expect_status 0
+  [ "$(stat -c %a "$folder/shared/plain.xml")" = 640 ] || fail "mode $(stat -c %a "$folder/shared/plain.xml")"
+  getfacl -p "$folder/shared/plain.xml" | grep -q '^user:nobody' && fail "the new file got the folder's ACL"
+
+  # An attribute the user cannot set (a file capability, as a user without
+  # CAP_SETFCAP): refused, exit 2, the file as it was.
+  if [ "$(id -u)" -eq 0 ] && command -v setcap >/dev/null && command -v setpriv >/dev/null; then
+    chmod o+x "$work"
+    mkdir "$folder/user"
+    cp "$fixtures/good.xml" "$folder/user/cap.xml"
+    chown -R nobody "$folder/user"
+    chmod o+x "$folder"
+    setcap cap_net_raw+ep "$folder/user/cap.xml"
+    cp "$folder/user/cap.xml" "$work/cap.orig"
+    (cd "$fixtures" && setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" format --in-place "$folder/user/cap.xml") \
+      >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    expect_err <<EOF
+$folder/user/cap.xml: cannot keep the extended attribute security.capability on the new file: Operation not permitted
+$folder/user/cap.xml: left unchanged
+EOF
+    cmp -s "$work/cap.orig" "$folder/user/cap.xml" || fail "a refused --in-place changed the file"
+    [ "$(ls -A "$folder/user")" = cap.xml ] || fail "a refused --in-place left: $(ls -A "$folder/user")"
+  else
+    echo "skipped: a file capability the user cannot set needs root, setcap and setpriv"
+  fi
+}
+
 test_write_failures() {
   # Every failed write is told in one form, with the system's reason.
   posix_only "no /dev/full; a closed standard output is the emulator's" || exit 77
