@@ -63,13 +63,18 @@ public:
     // target (POSIX: owner, group and mode) and puts it in the target's
     // place. Null on success; otherwise what failed, with errno set, and the
     // target is as it was.
+    // A target that another program replaced or changed since it was opened
+    // (POSIX: its device, inode, size or change time differ) is left as it
+    // is: Replace fails and TargetChanged() is true.
     const char* Replace(const CInPlaceTarget& target);
+    bool TargetChanged() const { return m_bTargetChanged; }
 
 private:
     bool NameBeside(const CInPlaceTarget& target);
     void ForgetName();
 
     int m_fd = -1;
+    bool m_bTargetChanged = false;
     std::string m_strFailure;  // what Replace returns when it is not one fixed text
     std::string m_strName;     // the file's name in the folder; empty while it has none
 };

@@ -54,6 +54,13 @@ bool IsSameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The same file with the same bytes: another program's save (a new file
+// renamed over it) gives another inode, a write into it another size or change time.
+bool IsUnchanged(const struct stat& a, const struct stat& b) {
+    return IsSameFile(a, b) && a.st_size == b.st_size && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // Gives the file the target's owner and group where the system allows it (as
 // root: both; otherwise the group, if the user is in it). Where it does not,
 // the file becomes the user's, as any rewrite by the user would make it.
@@ -226,6 +233,11 @@ const char* CReplacementFile::Replace(const CInPlaceTarget& target) {
     }
     if (m_strName.empty() && !NameBeside(target)) {
         return "cannot give the new file a name beside it";
+    }
+    struct stat stNow;
+    if (stat(strTarget.c_str(), &stNow) != 0 || !IsUnchanged(stNow, stTarget)) {
+        m_bTargetChanged = true;
+        return "changed by another program since it was read";
     }
     if (rename(m_strName.c_str(), strTarget.c_str()) != 0) {
         return "cannot rename the new file over it";

@@ -402,6 +402,43 @@ EOF
   fi
 }
 
+test_in_place_race() {
+  posix_only "no FIFOs to hold the tool between its read and its rename" || return 0
+  # Another program saves the file (a new file renamed over it) after the
+  # tool has read it and before it renames its new text over it: the other
+  # program's save stays, the tool says so and exits 1. The tool is held
+  # there by its standard error, a FIFO whose buffer the test has filled: it
+  # blocks on the warning it prints after the read until the test reads.
+  [ -r /proc/self/wchan ] || { echo "skipped: no /proc/PID/wchan to see the tool wait"; return 0; }
+  local folder="$work/race" fifo="$work/stderr.fifo" pid i blocked=false
+  mkdir "$folder"
+  cp "$fixtures/loss.xml" "$folder/doc.xml"
+  mkfifo "$fifo"
+  exec 3<>"$fifo" 4<"$fifo"
+  exec 3>&-
+  dd if=/dev/zero of="$fifo" bs=1 count=1048576 oflag=nonblock 2>/dev/null
+  (cd "$fixtures" && exec "$tool" format --in-place --force "$folder/doc.xml") >"$work/out" 2>"$fifo" &
+  pid=$!
+  for ((i = 0; i < 1000; ++i)); do
+    if [[ $(cat "/proc/$pid/wchan" 2>/dev/null) == *pipe_write ]]; then
+      blocked=true
+      break
+    fi
+    sleep 0.01
+  done
+  $blocked || fail "the tool did not wait on its standard error"
+  printf '<saved/>\n' >"$folder/doc.new"
+  mv "$folder/doc.new" "$folder/doc.xml"
+  tr -d '\0' <&4 >"$work/err"
+  exec 4<&-
+  wait "$pid"
+  status=$?
+  expect_status 1
+  tail -n 1 "$work/err" | expect_same <(echo "$folder/doc.xml: changed by another program since it was read: left as it is now, the new text is not written")
+  expect_same "$folder/doc.xml" <<<'<saved/>'
+  [ "$(ls -A "$folder")" = doc.xml ] || fail "the tool left: $(ls -A "$folder")"
+}
+
 test_write_failures() {
   # Every failed write is told in one form, with the system's reason.
   posix_only "no /dev/full; a closed standard output is the emulator's" || exit 77
