@@ -439,6 +439,39 @@ test_in_place_race() {
   [ "$(ls -A "$folder")" = doc.xml ] || fail "the tool left: $(ls -A "$folder")"
 }
 
+test_in_place_stale() {
+  posix_only "named replacement files are removed by the system's own means there" || return 0
+  # Where the file system has no unnamed files, a tool killed during the write
+  # (kill -9) leaves its new file .NAME.XXXXXX. The next --in-place of the same
+  # file removes it, and nothing else: not another file's, not one of another
+  # mode, owner or name, not one changed since the run began, not one a running
+  # tool holds.
+  local folder="$work/stale" name
+  mkdir "$folder"
+  cp "$fixtures/good.xml" "$folder/doc.xml"
+  for name in .doc.xml.Ab12Cd .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept3 .doc.xml.kept004 \
+    .doc.xml.kept05 .doc.xml.kept06 .other.xml.Ab12Cd; do
+    printf '<half' >"$folder/$name"
+    chmod 600 "$folder/$name"
+    touch -d '-1 hour' "$folder/$name"
+  done
+  chmod 644 "$folder/.doc.xml.kept01"
+  touch -d '+1 hour' "$folder/.doc.xml.kept02"
+  [ "$(id -u)" -eq 0 ] && chown -h nobody "$folder/.doc.xml.kept05"
+  flock "$folder/.doc.xml.kept06" sleep 30 &
+  local holder=$!
+  sleep 0.2
+  run format --in-place "$folder/doc.xml"
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  expect_status 0
+  expect_no_err
+  local expected='.doc.xml.kept004 .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept3 .doc.xml.kept06 .other.xml.Ab12Cd doc.xml'
+  [ "$(id -u)" -eq 0 ] && expected='.doc.xml.kept004 .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept05 .doc.xml.kept06 .doc.xml.kept3 .other.xml.Ab12Cd doc.xml'
+  [ "$(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' ')" = "$expected " ] ||
+    fail "left: $(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' '), expected $expected"
+}
+
 test_write_failures() {
   # Every failed write is told in one form, with the system's reason.
   posix_only "no /dev/full; a closed standard output is the emulator's" || exit 77
