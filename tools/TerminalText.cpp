@@ -64,6 +64,21 @@ bool IsControl(unsigned char c) {
 }
 }  // namespace
 
+std::string ShownFileName(const char* pszName) {
+    std::string strOut;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName);
+    for (std::size_t i = 0; p[i] != 0; ++i) {
+        const bool bC1 = p[i] == 0xC2 && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F;
+        if (IsControl(p[i]) || bC1) {
+            AppendEscaped(strOut, p + i, bC1 ? 2 : 1);
+            i += bC1 ? 1 : 0;
+        } else {
+            strOut += static_cast<char>(p[i]);
+        }
+    }
+    return strOut;
+}
+
 CTerminalText::CTerminalText(int nCodePage)
     : m_messageToTerminal(MessageCodePage(nCodePage), CCodePageConverter::kTerminal),
       m_documentToTerminal(DocumentCodePage(nCodePage), CCodePageConverter::kTerminal),

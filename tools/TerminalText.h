@@ -8,6 +8,14 @@
 
 #include "CodePageConverter.h"
 
+// A file name as the system gave it, for the terminal: its bytes as they
+// are, but control characters escaped (\n, \x1B), also C1 controls in UTF-8
+// (\xC2\x9B), so that a name cannot move the cursor or set the title.
+std::string ShownFileName(const char* pszName);
+inline std::string ShownFileName(const std::string& strName) {
+    return ShownFileName(strName.c_str());
+}
+
 class CTerminalText {
 public:
     // Takes the locale's codeset (setlocale must have run) and the code page

@@ -109,7 +109,7 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
     if (context.options.bQuiet) {
         return bFileOrSystem ? 2 : 1;
     }
-    std::string strLine = pszLabel;
+    std::string strLine = ShownFileName(pszLabel);
     long long nOffset = 0;
     long long nLine = 0;
     long long nColumn = 0;
@@ -133,7 +133,7 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
 void ReportToolFailure(const CToolContext& context, const char* pszLabel, const std::string& strText) {
     if (!context.options.bQuiet) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", pszLabel, strText.c_str());
+        std::fprintf(stderr, "%s: %s\n", ShownFileName(pszLabel).c_str(), strText.c_str());
     }
 }
 

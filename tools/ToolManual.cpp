@@ -108,11 +108,13 @@ REASON", for standard output too.
 
 Messages and document text are shown in the terminal's encoding (from the
 locale); what it cannot show appears as escaped bytes (\x82\xA0), control
-characters as \n, \r, \t or \xNN. Reading or writing a file of more than 8 MiB
-shows a progress bar on standard error when that is a terminal. It fits the
-terminal's width, also after a resize. The writing bar of format and convert
-shows the share of the lines written, counted when the document was looked at
-for what a write loses; from a pipe, the bytes written alone.
+characters as \n, \r, \t or \xNN. File names are shown as the system gives
+them, with their control characters escaped in the same way. Reading or
+writing a file of more than 8 MiB shows a progress bar on standard error when
+that is a terminal. It fits the terminal's width, also after a resize. The
+writing bar of format and convert shows the share of the lines written,
+counted when the document was looked at for what a write loses; from a pipe,
+the bytes written alone.
 
 Exit status:
   0  every file was read (and written)

@@ -20,7 +20,7 @@ struct stLossReport {
         if (finding.nCount == 0 || context.options.bQuiet) {
             return;
         }
-        std::string strLine = pszFile;
+        std::string strLine = ShownFileName(pszFile);
         if (pScan != nullptr) {
             long long nLine = 0;
             long long nColumn = 0;

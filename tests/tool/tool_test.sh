@@ -472,6 +472,33 @@ test_in_place_stale() {
     fail "left: $(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' '), expected $expected"
 }
 
+test_file_names() {
+  # Control characters in a file name reach the terminal escaped, on every
+  # line that names the file: a name cannot set the title (ESC ] 0 ; ... BEL)
+  # or colour the terminal (ESC [ 31 m), also not as a UTF-8 C1 control (CSI).
+  local folder="$work/names"
+  mkdir "$folder"
+  local title=$'t\e]0;pwned\a.xml' colour=$'c\e[31m\r\n.xml' csi=$'u\xc2\x9b31m.xml'
+  posix_only "file names without control characters" || return 0
+  cp "$fixtures/good.xml" "$folder/$title"
+  cp "$fixtures/loss.xml" "$folder/$csi"
+  printf '<?xml version="1.0" encoding="latin-9"?><r/>' >"$folder/$colour"
+  (cd "$folder" && "$tool" check "$title" "$csi" "$colour" "missing$colour") >"$work/out" 2>"$work/err"
+  expect_out <<'EOF'
+t\x1B]0;pwned\x07.xml: ok, 7 tags
+u\xC2\x9B31m.xml: ok, 9 tags
+c\x1B[31m\r\n.xml: ok, 2 tags
+EOF
+  expect_err <<'EOF'
+u\xC2\x9B31m.xml:3:6: warning: the text of <p> beside its child elements is not written (2 elements in all)
+u\xC2\x9B31m.xml:4:10: warning: the reference &#8211; is written as &amp;#8211; (3 references in all)
+c\x1B[31m\r\n.xml: warning: the declared encoding "latin-9" is not one orveltag reads; read as code page 932
+missingc\x1B[31m\r\n.xml: ECT020 ファイルが見つかりません。 (No such file or directory)
+EOF
+  (cd "$folder" && "$tool" format --in-place -q "$csi"; "$tool" format --in-place "$csi" 2>&1 >/dev/null | tail -n 1) >"$work/out"
+  expect_out <<<'u\xC2\x9B31m.xml: left unchanged: the new text would lose or change text (--force writes it)'
+}
+
 test_write_failures() {
   # Every failed write is told in one form, with the system's reason.
   posix_only "no /dev/full; a closed standard output is the emulator's" || exit 77
