@@ -1,6 +1,7 @@
 #include "ToolManual.h"
 
 const char* const kToolManual = R"(Usage: orveltag COMMAND [OPTIONS] FILE...
+       orveltag help [COMMAND]
 
 Reads tag documents (XML-like markup in Shift_JIS, or another code page) and
 checks, reformats, outlines or converts them.
@@ -78,7 +79,8 @@ Options for every command:
                    asked for are still written)
   --raw-messages   the library's Japanese messages even where the terminal
                    cannot show them (escaped), instead of English texts
-  -h, --help       show this text
+  -h, --help       show this text; with a command (or as orveltag help
+                   COMMAND), the part on that command
   --version        show the version
 
 What a write loses: the writer leaves out an element's text beside its child
@@ -138,3 +140,29 @@ Examples:
   orveltag check --code-page 65001 utf8-document.xml
   orveltag convert examples/shiftjis.xml --to utf-8 -o shiftjis-utf8.xml
 )";
+
+std::string CommandManual(const std::string& strCommand) {
+    const std::string strManual = kToolManual;
+    const std::size_t nCommands = strManual.find("\nCommands:\n");
+    const std::size_t nEnd = strManual.find("\n\n", nCommands + 1);
+    // An entry starts with two spaces and the command's name at the start of a line.
+    const std::string strStart = "\n  " + strCommand;
+    std::size_t nAt = strManual.find(strStart, nCommands);
+    while (nAt < nEnd) {
+        const char cAfter = strManual[nAt + strStart.size()];
+        if (cAfter == ' ' || cAfter == '\n') {
+            break;
+        }
+        nAt = strManual.find(strStart, nAt + 1);
+    }
+    if (strCommand.empty() || nAt >= nEnd) {
+        return std::string();
+    }
+    std::size_t nNext = nAt + 1;
+    do {
+        nNext = strManual.find('\n', nNext) + 1;
+    } while (nNext < nEnd && strManual.compare(nNext, 3, "   ") == 0);  // the entry's own lines
+    return "Usage: orveltag " + strCommand + " [OPTIONS] ...\n\n" +
+           strManual.substr(nAt + 1, nNext - nAt - 1) +
+           "\nThe options of every command, the exit status and examples: orveltag help\n";
+}

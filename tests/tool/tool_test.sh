@@ -1009,6 +1009,28 @@ test_manual() {
        in_section && /^```$/ { if (++fences == 2) exit; next }
        fences == 1' "$fixtures/../../docs/tool.md" | expect_out
 
+  # help COMMAND and COMMAND --help: that command's entry, with its options.
+  local command
+  for command in check format compact tree convert; do
+    run help "$command"
+    expect_status 0
+    head -n 1 "$work/out" | expect_same <(echo "Usage: orveltag $command [OPTIONS] ...")
+    grep -q "^  $command " "$work/out" || fail "help $command lacks its entry"
+    [ "$(grep -c '^  [a-z]' "$work/out")" = 1 ] || fail "help $command shows other commands: $(cat "$work/out")"
+    cp "$work/out" "$work/help-$command"
+    run "$command" --help
+    expect_same "$work/out" <"$work/help-$command"
+  done
+  grep -q -- '--in-place' "$work/help-format" || fail "help format lacks --in-place"
+  run help
+  expect_status 0
+  run --help
+  expect_same "$work/out" <<<"$(cd "$fixtures" && "$tool" help)"
+  run help nothing
+  expect_status 2
+  expect_err <<<"orveltag: unknown command 'nothing'
+Try 'orveltag --help'."
+
   # man orveltag, installed with the tool, says everything --help says.
   if ! posix_only "no manual pages" || ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
     [ -s "$failures" ] || exit 77
