@@ -117,14 +117,16 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
         strLine += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
     }
     strLine += ": ";
+    // The system's reason first: the library's text for a file that cannot be
+    // opened ("file not found") does not tell a folder from a missing file.
+    if (!strReason.empty()) {
+        strLine += strReason + ": ";
+    }
     if (!strCode.IsEmpty()) {
         strLine.append(strCode.GetString(), static_cast<std::size_t>(strCode.GetLength()));
         strLine += ' ';
     }
     strLine += ShownMessage(context, info);
-    if (!strReason.empty()) {
-        strLine += " (" + strReason + ")";
-    }
     std::fflush(stdout);  // keeps the order of the lines when both streams go to one place
     std::fprintf(stderr, "%s\n", strLine.c_str());
     return bFileOrSystem ? 2 : 1;

@@ -101,7 +101,7 @@ EOF
   expect_status 2
   expect_err <<'EOF'
 mismatch.xml:3:20: ECT130 終了タグの名前が開始タグと一致しません。<entry>
-missing.xml: ECT020 ファイルが見つかりません。 (No such file or directory)
+missing.xml: No such file or directory: ECT020 ファイルが見つかりません。
 EOF
 
   : >"$work/empty.xml"
@@ -157,7 +157,7 @@ EOF
 
   run format good.xml -o "$work/no/such/folder/out.xml"
   expect_status 2
-  expect_err <<<"$work/no/such/folder/out.xml: ECT030 ファイルオープンに失敗しました。 (No such file or directory)"
+  expect_err <<<"$work/no/such/folder/out.xml: No such file or directory: ECT030 ファイルオープンに失敗しました。"
 }
 
 test_in_place() {
@@ -493,7 +493,7 @@ EOF
 u\xC2\x9B31m.xml:3:6: warning: the text of <p> beside its child elements is not written (2 elements in all)
 u\xC2\x9B31m.xml:4:10: warning: the reference &#8211; is written as &amp;#8211; (3 references in all)
 c\x1B[31m\r\n.xml: warning: the declared encoding "latin-9" is not one orveltag reads; read as code page 932
-missingc\x1B[31m\r\n.xml: ECT020 ファイルが見つかりません。 (No such file or directory)
+missingc\x1B[31m\r\n.xml: No such file or directory: ECT020 ファイルが見つかりません。
 EOF
   (cd "$folder" && "$tool" format --in-place -q "$csi"; "$tool" format --in-place "$csi" 2>&1 >/dev/null | tail -n 1) >"$work/out"
   expect_out <<<'u\xC2\x9B31m.xml: left unchanged: the new text would lose or change text (--force writes it)'
@@ -964,12 +964,12 @@ test_reasons() {
   mkdir "$work/folder"
   run check "$work/folder"
   expect_status 2
-  expect_err <<<"$work/folder: ECT020 ファイルが見つかりません。 (Is a directory)"
+  expect_err <<<"$work/folder: Is a directory: ECT020 ファイルが見つかりません。"
   run format good.xml -o "$work/folder"
   expect_status 2
-  expect_err <<<"$work/folder: ECT030 ファイルオープンに失敗しました。 (Is a directory)"
+  expect_err <<<"$work/folder: Is a directory: ECT030 ファイルオープンに失敗しました。"
   LC_ALL=C run check "$work/missing.xml"
-  expect_err <<<"$work/missing.xml: ECT020 cannot open the file for reading (No such file or directory)"
+  expect_err <<<"$work/missing.xml: No such file or directory: ECT020 cannot open the file for reading"
 
   # An output another program holds locked is neither emptied nor written.
   if posix_only "flock(1) locks are not Windows' sharing modes" && command -v flock >/dev/null; then
@@ -977,7 +977,7 @@ test_reasons() {
     flock "$work/locked-out.xml" "$tool" format "$fixtures/good.xml" -o "$work/locked-out.xml" >"$work/out" 2>"$work/err"
     status=$?
     expect_status 2
-    expect_err <<<"$work/locked-out.xml: ECT030 ファイルオープンに失敗しました。 (locked by another program)"
+    expect_err <<<"$work/locked-out.xml: locked by another program: ECT030 ファイルオープンに失敗しました。"
     expect_same "$work/locked-out.xml" <<<'kept'
   fi
 
@@ -995,11 +995,11 @@ test_reasons() {
   "${as_user[@]}" "$tool" check "$work/shared/locked.xml" >"$work/out" 2>"$work/err"
   status=$?
   expect_status 2
-  expect_err <<<"$work/shared/locked.xml: ECT020 ファイルが見つかりません。 (Permission denied)"
+  expect_err <<<"$work/shared/locked.xml: Permission denied: ECT020 ファイルが見つかりません。"
   "${as_user[@]}" "$tool" format "$fixtures/good.xml" -o "$work/shared/new.xml" >"$work/out" 2>"$work/err"
   status=$?
   expect_status 2
-  expect_err <<<"$work/shared/new.xml: ECT030 ファイルオープンに失敗しました。 (Permission denied)"
+  expect_err <<<"$work/shared/new.xml: Permission denied: ECT030 ファイルオープンに失敗しました。"
 }
 
 test_manual() {
