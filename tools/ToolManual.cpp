@@ -105,8 +105,8 @@ tag's: <entry>").
 A FILE of - is standard input; -o - (or -o /dev/stdout) is standard output,
 written at its own offset, so that output the shell appends (>>) is appended.
 A file that cannot be opened gets the system's reason before the library's
-message, as in "dir: Is a directory: ECT020 ...". A failed write is reported as "OUT: write failed:
-REASON", for standard output too.
+message, as in "dir: Is a directory: ECT020 ...". A failed write is reported
+as "OUT: write failed: REASON", for standard output too.
 
 Messages and document text are shown in the terminal's encoding (from the
 locale); what it cannot show appears as escaped bytes (\x82\xA0), control
