@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CodePages.h"
+#include "MessageLanguage.h"
 
 namespace {
 // The code page of the library's own words: UTF-8 under 65001, else Shift_JIS.
@@ -36,6 +37,12 @@ bool TerminalShowsJapanese() {
     std::string strOut;
     return ConvertWhole(CCodePageConverter(65001, CCodePageConverter::kTerminal), szSample,
                         sizeof(szSample) - 1, strOut);
+}
+
+// Japanese messages where the user's language is Japanese (or, with no
+// language set, where the terminal shows Japanese) and the terminal can show them.
+bool MessagesInJapanese() {
+    return ChosenMessageLanguage() != EMessageLanguage::English && TerminalShowsJapanese();
 }
 
 void AppendEscaped(std::string& strOut, const unsigned char* p, std::size_t nCount) {
@@ -88,7 +95,7 @@ CTerminalText::CTerminalText(int nCodePage)
                  nCodePage == 65001 ? ECharRule::Utf8
                                     : (nCodePage == 932 ? ECharRule::ShiftJis : ECharRule::DoubleByte)},
       m_bMixedMessages(nCodePage == 936 || nCodePage == 949 || nCodePage == 950),
-      m_bShowsJapanese(TerminalShowsJapanese()) {}
+      m_bShowsJapanese(MessagesInJapanese()) {}
 
 std::size_t CTerminalText::CharLength(ECharRule eRule, const unsigned char* p, std::size_t nLeft) {
     const unsigned char c = p[0];

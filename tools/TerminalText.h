@@ -28,7 +28,8 @@ public:
     // (UTF-8 under 65001, else Shift_JIS); names it quotes after them are in
     // the document's encoding.
     std::string Message(const char* pszMessage) const;
-    // Whether the terminal can show Japanese text (not under LANG=C, say).
+    // Whether the library's Japanese messages are shown: the user's language
+    // is Japanese and the terminal can show it (not under LANG=C, say).
     bool ShowsJapanese() const { return m_bShowsJapanese; }
     // Where a report's message splits: the library's own words end after
     // their full stop (or at the end); an attribute label ("属性=", also the

@@ -47,6 +47,11 @@ int OutOfMemory(const CToolOptions& options) {
 int main(int argc, char** argv) {
     PrepareStandardDescriptors();
     std::setlocale(LC_ALL, "");
+#ifdef LC_MESSAGES
+    // The system's reasons (strerror) in English, as the tool's own words
+    // around them are; the library's reports follow the user's language.
+    std::setlocale(LC_MESSAGES, "C");
+#endif
     ReportOversizedWrites();
     InstallTempFileCleanup();
 

@@ -77,8 +77,9 @@ Options for every command:
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines
                    asked for are still written)
-  --raw-messages   the library's Japanese messages even where the terminal
-                   cannot show them (escaped), instead of English texts
+  --raw-messages   the library's Japanese messages also in another language
+                   or where the terminal cannot show them (escaped there),
+                   instead of English texts
   -h, --help       show this text; with a command (or as orveltag help
                    COMMAND), the part on that command
   --version        show the version
@@ -98,9 +99,13 @@ the first of each kind with its place and the count when there are more:
 Positions come from a second look at the file; from a pipe only the lost text
 and the markup that would not read back are found, without their place.
 
-Where the terminal cannot show Japanese (LANG=C), a message is its code with
-a short English text ("ECT130 the end tag's name differs from the start
-tag's: <entry>").
+Messages are the library's Japanese where the user's language is Japanese,
+as gettext chooses it (LANGUAGE, unless the locale is C or POSIX; then LC_ALL,
+LC_MESSAGES, LANG: ja_JP.UTF-8, LANGUAGE=ja) and the terminal can show it.
+Elsewhere (LANG=C, en_US.UTF-8, C.UTF-8, de_DE.UTF-8) a message is its code
+with a short English text ("ECT130 the end tag's name differs from the start
+tag's: <entry>"), the document's names in the terminal's encoding. The
+tool's own words, and the system's reasons with them, are English.
 
 A FILE of - is standard input; -o - (or -o /dev/stdout) is standard output,
 written at its own offset, so that output the shell appends (>>) is appended.

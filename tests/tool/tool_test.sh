@@ -15,6 +15,9 @@ shift 3
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
+# The library's Japanese messages, as a user whose language is Japanese gets them.
+export LANGUAGE=ja
+unset LANG LC_MESSAGES
 windows=false
 if [ $# -gt 0 ]; then
   windows=true
@@ -905,6 +908,52 @@ test_messages() {
 
   run --code-page 65001 check utf8-mismatch.xml
   expect_err <<<'utf8-mismatch.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
+}
+
+test_language() {
+  # Japanese only where the user's language is Japanese, in gettext's order:
+  # LANGUAGE (unless the locale is C or POSIX), LC_ALL, LC_MESSAGES, LANG.
+  # English elsewhere, with the document's names in the terminal's encoding.
+  local japanese='sjis-mismatch.xml:3:7: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
+  local english="sjis-mismatch.xml:3:7: ECT130 the end tag's name differs from the start tag's: <目録>"
+  local settings expected
+  while IFS='|' read -r settings expected; do
+    (cd "$fixtures" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG $settings "$tool" check sjis-mismatch.xml) \
+      >"$work/out" 2>"$work/err"
+    if [ "$expected" = ja ]; then
+      expect_err <<<"$japanese"
+    else
+      expect_err <<<"$english"
+    fi
+  done <<'EOF'
+LC_ALL=C.UTF-8|en
+LC_ALL=C.UTF-8 LANGUAGE=ja|ja
+LC_ALL=C.UTF-8 LANGUAGE=de:ja|ja
+LC_ALL=C.UTF-8 LANGUAGE=en:ja|en
+LC_ALL=C.UTF-8 LANGUAGE=ja_JP|ja
+LC_ALL=C.UTF-8 LANGUAGE=de|en
+LC_CTYPE=C.UTF-8 LC_MESSAGES=C.UTF-8 LANGUAGE=ja|ja
+LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=fr|en
+EOF
+  # The message locale decides where LANGUAGE does not: a locale whose
+  # language is not Japanese gives English, whatever its encoding.
+  if posix_only "the language comes from the system there"; then
+    local locale
+    for locale in en_US.UTF-8 de_DE.UTF-8 C.UTF-8; do
+      if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" = UTF-8 ]; then
+        (cd "$fixtures" && env -u LANGUAGE LC_ALL=$locale "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+        expect_err <<<"$english"
+      fi
+    done
+    if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
+      (cd "$fixtures" && env -u LANGUAGE LC_ALL=ja_JP.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+      expect_err <<<"$japanese"
+      (cd "$fixtures" && env -u LANGUAGE -u LC_ALL LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+      expect_err <<<"$english"
+    else
+      echo "skipped: no ja_JP.UTF-8 locale to choose Japanese by the locale alone"
+    fi
+  fi
 }
 
 test_declared() {
