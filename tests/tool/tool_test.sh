@@ -461,12 +461,11 @@ test_in_place_stale() {
   chmod 644 "$folder/.doc.xml.kept01"
   touch -d '+1 hour' "$folder/.doc.xml.kept02"
   [ "$(id -u)" -eq 0 ] && chown -h nobody "$folder/.doc.xml.kept05"
-  flock "$folder/.doc.xml.kept06" sleep 30 &
-  local holder=$!
-  sleep 0.2
+  # The test holds this one's lock as a running tool would.
+  exec 5<"$folder/.doc.xml.kept06"
+  flock -x 5
   run format --in-place "$folder/doc.xml"
-  kill "$holder" 2>/dev/null
-  wait "$holder" 2>/dev/null
+  exec 5<&-
   expect_status 0
   expect_no_err
   local expected='.doc.xml.kept004 .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept3 .doc.xml.kept06 .other.xml.Ab12Cd doc.xml'
