@@ -85,6 +85,9 @@ int FormatToFile(const CToolContext& context, CToolDocument& doc, const char* ps
     return nStatus;
 }
 
+// ReplaceFormatted's status when another program changed the target meanwhile.
+const int kTargetChanged = -1;
+
 // Writes a new file beside the target and renames it over the target only
 // after a complete write. Reports the cause of a failure.
 int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
@@ -100,16 +103,25 @@ int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInP
         return nStatus;
     }
     if (const char* pszFailed = replacement.Replace(target)) {
+        if (replacement.TargetChanged()) {
+            ReportToolFailure(context, pszFile,
+                              std::string(pszFailed) + ": left as it is now, the new text is not written");
+            return kTargetChanged;
+        }
         ReportSystemFailure(context, pszFile, pszFailed);
         return 2;
     }
     return 0;
 }
 
-// --in-place: a failure leaves the original as it was, and says so.
+// --in-place: a failure leaves the original as it was, and says so; a file
+// another program changed meanwhile keeps that program's text.
 int FormatInPlace(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
                   const char* pszFile) {
     const int nStatus = ReplaceFormatted(context, doc, target, pszFile);
+    if (nStatus == kTargetChanged) {
+        return 1;
+    }
     if (nStatus != 0) {
         ReportToolFailure(context, pszFile, "left unchanged");
     }

@@ -29,7 +29,7 @@ int ChooseCodePage(const CToolContext& context, const CInputFile& file) {
         std::fprintf(
             stderr,
             "%s: warning: the declared encoding \"%s\" is not one orveltag reads; read as code page %d\n",
-            file.strLabel.c_str(), context.text.Document(strName).c_str(), kDefaultCodePage);
+            ShownFileName(file.strLabel).c_str(), context.text.Document(strName).c_str(), kDefaultCodePage);
     }
     return kDefaultCodePage;
 }

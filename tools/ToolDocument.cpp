@@ -109,7 +109,7 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
     if (context.options.bQuiet) {
         return bFileOrSystem ? 2 : 1;
     }
-    std::string strLine = pszLabel;
+    std::string strLine = ShownFileName(pszLabel);
     long long nOffset = 0;
     long long nLine = 0;
     long long nColumn = 0;
@@ -117,14 +117,16 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
         strLine += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
     }
     strLine += ": ";
+    // The system's reason first: the library's text for a file that cannot be
+    // opened ("file not found") does not tell a folder from a missing file.
+    if (!strReason.empty()) {
+        strLine += strReason + ": ";
+    }
     if (!strCode.IsEmpty()) {
         strLine.append(strCode.GetString(), static_cast<std::size_t>(strCode.GetLength()));
         strLine += ' ';
     }
     strLine += ShownMessage(context, info);
-    if (!strReason.empty()) {
-        strLine += " (" + strReason + ")";
-    }
     std::fflush(stdout);  // keeps the order of the lines when both streams go to one place
     std::fprintf(stderr, "%s\n", strLine.c_str());
     return bFileOrSystem ? 2 : 1;
@@ -133,7 +135,7 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
 void ReportToolFailure(const CToolContext& context, const char* pszLabel, const std::string& strText) {
     if (!context.options.bQuiet) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", pszLabel, strText.c_str());
+        std::fprintf(stderr, "%s: %s\n", ShownFileName(pszLabel).c_str(), strText.c_str());
     }
 }
 

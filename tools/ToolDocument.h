@@ -68,8 +68,8 @@ int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, con
 CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus);
 
 // Reports the document's last report as "LABEL:LINE:COLUMN: CODE MESSAGE"
-// (position and code only when it has them), followed by " (REASON)" when a
-// reason is given, and returns its exit status: 1 for a markup error, 2 for a
+// (position and code only when it has them), as "LABEL: REASON: CODE MESSAGE"
+// when the system's reason is given, and returns its exit status: 1 for a markup error, 2 for a
 // file, memory or other failure.
 int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel,
                           const std::string& strReason = std::string());

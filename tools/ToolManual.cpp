@@ -1,6 +1,7 @@
 #include "ToolManual.h"
 
 const char* const kToolManual = R"(Usage: orveltag COMMAND [OPTIONS] FILE...
+       orveltag help [COMMAND]
 
 Reads tag documents (XML-like markup in Shift_JIS, or another code page) and
 checks, reformats, outlines or converts them.
@@ -19,13 +20,24 @@ Commands:
                    the line end (default lf; none: no line ends)
     --in-place     replace FILE: the new text goes to a new file beside it,
                    which is renamed over FILE only once it is completely
-                   written and synced, with FILE's owner, group and mode;
-                   after any failure FILE is left as it was. Only a regular
-                   file is replaced (through symbolic links); a FIFO, a device
-                   or a pipe is refused (exit 2). Another hard link to FILE
-                   keeps the old text, as with sed -i. A document whose new
-                   text would lose or change text (below) is left as it is,
-                   with exit status 1, unless --force
+                   written and synced, with FILE's owner, group, extended
+                   attributes (its ACL among them) and mode, never with a
+                   right FILE did not give; an attribute that cannot be kept
+                   leaves FILE as it is (exit 2). A FILE that another program
+                   replaced or changed meanwhile (its device, inode, size or
+                   change time differ from the file read) is left as that
+                   program made it, and the new text is dropped (exit 1).
+                   After any failure FILE is left as it was. Only a regular
+                   file is replaced (through symbolic links); a FIFO, a
+                   device or a pipe is refused (exit 2). Another hard link to
+                   FILE keeps the old text, as with sed -i. A document whose
+                   new text would lose or change text (below) is left as it
+                   is, with exit status 1, unless --force. Where the file
+                   system has no unnamed files, the new file is named
+                   .FILE.XXXXXX while it is written; one that a killed tool
+                   (kill -9) left is removed by the next --in-place of FILE
+                   (only the user's own, of mode 600, older than the run and
+                   held by no running orveltag)
     --force        --in-place also then
   compact FILE     Write the document on one line (-o OUT as above). OUT gets
                    exactly the markup; standard output also a final line feed.
@@ -65,38 +77,51 @@ Options for every command:
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines
                    asked for are still written)
-  --raw-messages   the library's Japanese messages even where the terminal
-                   cannot show them (escaped), instead of English texts
-  -h, --help       show this text
+  --raw-messages   the library's Japanese messages also in another language
+                   or where the terminal cannot show them (escaped there),
+                   instead of English texts
+  -h, --help       show this text; with a command (or as orveltag help
+                   COMMAND), the part on that command
   --version        show the version
 
 What a write loses: the writer leaves out an element's text beside its child
 tags ("<p>Hello <b>world</b> again</p>" becomes "<p><b>world</b></p>"), and
 writes every "&" of a value as "&amp;", so that references other than &amp;
 &lt; &gt; &apos; &quot; change ("&#8211;" and "&nbsp;" become "&amp;#8211;"
-and "&amp;nbsp;"). check, format and compact say so on standard error, the
-first of each kind with its place and the count when there are more:
+and "&amp;nbsp;"). Some trees it would write as markup that reads back as
+another tree, and these are losses too: under a double-byte code page, a
+text or attribute that trimming leaves ending in the first byte of a
+character ("<a>x\x82 </a>" would be written "<a>x\x82</a>", whose "<" the
+\x82 takes), and an element named "a/" with text or children ("<a/>t</a/>"
+reads as an empty <a/>). check, format and compact say so on standard error,
+the first of each kind with its place and the count when there are more:
   m.xml:1:4: warning: the text of <p> beside its child elements is not written
 Positions come from a second look at the file; from a pipe only the lost text
-is found, without its place.
+and the markup that would not read back are found, without their place.
 
-Where the terminal cannot show Japanese (LANG=C), a message is its code with
-a short English text ("ECT130 the end tag's name differs from the start
-tag's: <entry>").
+Messages are the library's Japanese where the user's language is Japanese,
+as gettext chooses it (LANGUAGE, unless the locale is C or POSIX; then LC_ALL,
+LC_MESSAGES, LANG: ja_JP.UTF-8, LANGUAGE=ja) and the terminal can show it.
+Elsewhere (LANG=C, en_US.UTF-8, C.UTF-8, de_DE.UTF-8) a message is its code
+with a short English text ("ECT130 the end tag's name differs from the start
+tag's: <entry>"), the document's names in the terminal's encoding. The
+tool's own words, and the system's reasons with them, are English.
 
 A FILE of - is standard input; -o - (or -o /dev/stdout) is standard output,
 written at its own offset, so that output the shell appends (>>) is appended.
-A file that cannot be opened gets the system's reason after the message, as
-in (Permission denied). A failed write is reported as "OUT: write failed:
-REASON", for standard output too.
+A file that cannot be opened gets the system's reason before the library's
+message, as in "dir: Is a directory: ECT020 ...". A failed write is reported
+as "OUT: write failed: REASON", for standard output too.
 
 Messages and document text are shown in the terminal's encoding (from the
 locale); what it cannot show appears as escaped bytes (\x82\xA0), control
-characters as \n, \r, \t or \xNN. Reading or writing a file of more than 8 MiB
-shows a progress bar on standard error when that is a terminal. It fits the
-terminal's width, also after a resize. The writing bar of format and convert
-shows the share of the lines written, counted when the document was looked at
-for what a write loses; from a pipe, the bytes written alone.
+characters as \n, \r, \t or \xNN. File names are shown as the system gives
+them, with their control characters escaped in the same way. Reading or
+writing a file of more than 8 MiB shows a progress bar on standard error when
+that is a terminal. It fits the terminal's width, also after a resize. The
+writing bar of format and convert shows the share of the lines written,
+counted when the document was looked at for what a write loses; from a pipe,
+the bytes written alone.
 
 Exit status:
   0  every file was read (and written)
@@ -120,3 +145,29 @@ Examples:
   orveltag check --code-page 65001 utf8-document.xml
   orveltag convert examples/shiftjis.xml --to utf-8 -o shiftjis-utf8.xml
 )";
+
+std::string CommandManual(const std::string& strCommand) {
+    const std::string strManual = kToolManual;
+    const std::size_t nCommands = strManual.find("\nCommands:\n");
+    const std::size_t nEnd = strManual.find("\n\n", nCommands + 1);
+    // An entry starts with two spaces and the command's name at the start of a line.
+    const std::string strStart = "\n  " + strCommand;
+    std::size_t nAt = strManual.find(strStart, nCommands);
+    while (nAt < nEnd) {
+        const char cAfter = strManual[nAt + strStart.size()];
+        if (cAfter == ' ' || cAfter == '\n') {
+            break;
+        }
+        nAt = strManual.find(strStart, nAt + 1);
+    }
+    if (strCommand.empty() || nAt >= nEnd) {
+        return std::string();
+    }
+    std::size_t nNext = nAt + 1;
+    do {
+        nNext = strManual.find('\n', nNext) + 1;
+    } while (nNext < nEnd && strManual.compare(nNext, 3, "   ") == 0);  // the entry's own lines
+    return "Usage: orveltag " + strCommand + " [OPTIONS] ...\n\n" +
+           strManual.substr(nAt + 1, nNext - nAt - 1) +
+           "\nThe options of every command, the exit status and examples: orveltag help\n";
+}

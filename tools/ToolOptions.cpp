@@ -209,7 +209,21 @@ int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
                 return UsageError("unknown option '%s'", argv[optind - 1]);
         }
     }
-    if (options.bHelp || options.bVersion) {
+    // help [COMMAND], and COMMAND --help.
+    const bool bHelpCommand = optind < argc && std::strcmp(argv[optind], "help") == 0;
+    if (bHelpCommand || options.bHelp) {
+        options.bHelp = true;
+        const int nCommand = optind + (bHelpCommand ? 1 : 0);
+        if (nCommand < argc) {
+            EToolCommand eCommand;
+            if (!ParseCommand(argv[nCommand], eCommand)) {
+                return UsageError("unknown command '%s'", argv[nCommand]);
+            }
+            options.strHelpCommand = argv[nCommand];
+        }
+        return 1;
+    }
+    if (options.bVersion) {
         return 1;
     }
     if (optind >= argc) {

@@ -5,6 +5,7 @@
 
 #include "FileBytes.h"
 #include "MarkupScan.h"
+#include "ReadBack.h"
 #include "TagWalk.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct stLossReport {
         if (finding.nCount == 0 || context.options.bQuiet) {
             return;
         }
-        std::string strLine = pszFile;
+        std::string strLine = ShownFileName(pszFile);
         if (pScan != nullptr) {
             long long nLine = 0;
             long long nColumn = 0;
@@ -59,22 +60,33 @@ stFinding LostTextInTree(COrvelTag1& root, std::string& strFirstName) {
     }
     return finding;
 }
+// Tags whose markup would read back as another tree: reported without a position.
+long long ReportUnreadableWrites(const stLossReport& report, COrvelTag1& root) {
+    const stReadBackFinding unreadable = FindUnreadableWrites(root);
+    stFinding finding;
+    finding.nCount = unreadable.nCount;
+    report.Line(nullptr, finding,
+                "<" + report.context.text.Document(unreadable.strFirstName) +
+                    "> would not read back as written: " + (unreadable.pszWhy ? unreadable.pszWhy : ""),
+                "tags");
+    return unreadable.nCount;
+}
 }  // namespace
 
 long long ReportWriteLoss(const CToolContext& context, CToolDocument& doc, const CInputFile& file,
                           bool bAsErrors) {
     const stLossReport report{context, file.strLabel.c_str(), bAsErrors ? "error" : "warning"};
+    COrvelTag1* pRoot = nullptr;
+    if (!doc.GetRootTag(&pRoot) || pRoot == nullptr) {
+        return 0;
+    }
+    CTagPtr root(pRoot);
     std::string strInput;
     if (!ReadFileBytes(file.strPath.c_str(), strInput)) {
-        COrvelTag1* pRoot = nullptr;
-        if (!doc.GetRootTag(&pRoot) || pRoot == nullptr) {
-            return 0;
-        }
-        CTagPtr root(pRoot);
         std::string strName;
         const stFinding lost = LostTextInTree(*root, strName);
         report.LostText(nullptr, lost, strName);
-        return lost.nCount;
+        return lost.nCount + ReportUnreadableWrites(report, *root);
     }
     CMarkupScan scan(strInput.data(), strInput.size());
     if (scan.Run()) {
@@ -89,7 +101,7 @@ long long ReportWriteLoss(const CToolContext& context, CToolDocument& doc, const
                     "the reference " + strReference + " is written as &amp;" + strReference.substr(1),
                     "references");
     }
-    return scan.LostText().nCount + references.nCount;
+    return scan.LostText().nCount + references.nCount + ReportUnreadableWrites(report, *root);
 }
 
 bool RefusesInPlace(const CToolContext& context, const char* pszFile, long long nLosses) {
