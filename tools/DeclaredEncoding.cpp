@@ -64,6 +64,6 @@ bool FindDeclaredEncoding(const char* pData, std::size_t nLength, std::string& s
 
 bool FindDeclaredEncodingOfFile(const char* pszFile, std::string& strName) {
     char aHead[kHeadBytes];
-    const long long nRead = ReadFileHead(pszFile, aHead, sizeof(aHead));
+    const long long nRead = ReadFileRange(pszFile, 0, aHead, sizeof(aHead));
     return nRead > 0 && FindDeclaredEncoding(aHead, static_cast<std::size_t>(nRead), strName);
 }

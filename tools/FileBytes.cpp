@@ -44,12 +44,14 @@ bool ReadFileBytes(const char* pszFile, std::string& strBytes) {
     return bOk;
 }
 
-long long ReadFileHead(const char* pszFile, char* pBuffer, std::size_t nMax) {
+long long ReadFileRange(const char* pszFile, long long nOffset, char* pBuffer, std::size_t nMax) {
     const int fd = OpenRegularFile(pszFile);
     if (fd < 0) {
         return -1;
     }
-    const long long nRead = ReadUpTo(fd, pBuffer, nMax);
+    const off_t nAt = static_cast<off_t>(nOffset);
+    const long long nRead =
+        nAt == nOffset && lseek(fd, nAt, SEEK_SET) == nAt ? ReadUpTo(fd, pBuffer, nMax) : -1;
     close(fd);
     return nRead;
 }

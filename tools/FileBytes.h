@@ -17,8 +17,8 @@ long long OpenFileSize(int fd);
 // Reads the whole file into strBytes: true; false when it is not a regular
 // file or cannot be read.
 bool ReadFileBytes(const char* pszFile, std::string& strBytes);
-// Reads up to nMax bytes from the start of a regular file: how many; -1 when
-// it is not a regular file or cannot be read.
-long long ReadFileHead(const char* pszFile, char* pBuffer, std::size_t nMax);
+// Reads up to nMax bytes of a regular file from nOffset: how many; -1 when it
+// is not a regular file or cannot be read there.
+long long ReadFileRange(const char* pszFile, long long nOffset, char* pBuffer, std::size_t nMax);
 // The size of a regular file; 0 for anything else or a file that cannot be read.
 long long RegularFileSize(const char* pszFile);

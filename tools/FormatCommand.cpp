@@ -139,7 +139,7 @@ bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceT
     const int nOpenError = errno;
     switch (eOpen) {
         case CInPlaceTarget::kOpened:
-            file = CInputFile{target.ReadPath(), pszFile};
+            file = CInputFile{target.ReadPath(), pszFile, nullptr};
             return true;
         case CInPlaceTarget::kNotRegular:
             ReportToolFailure(context, pszFile,

@@ -5,7 +5,7 @@
 
 CInputFile InputFile(const char* pszFile) {
     if (std::strcmp(pszFile, "-") == 0) {
-        return {DescriptorPath(kStandardInput), "standard input"};
+        return {DescriptorPath(kStandardInput), "standard input", nullptr};
     }
-    return {pszFile, pszFile};
+    return {pszFile, pszFile, nullptr};
 }

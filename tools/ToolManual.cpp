@@ -99,6 +99,14 @@ the first of each kind with its place and the count when there are more:
 Positions come from a second look at the file; from a pipe only the lost text
 and the markup that would not read back are found, without their place.
 
+A document may use what tag documents do not have: a <!DOCTYPE ...>, CDATA
+(<![CDATA[...]]>), a byte order mark, UTF-16 or UTF-32 text, a control tag
+with free text (<?pi x?>), "--" inside a comment. The library's report is
+then followed by a note that names it and says what to do:
+  dt.xml:1:3: ECT160 ...
+  dt.xml: note: tag documents have no document type declaration
+  (<!DOCTYPE ...>): remove it
+
 Messages are the library's Japanese where the user's language is Japanese,
 as gettext chooses it (LANGUAGE, unless the locale is C or POSIX; then LC_ALL,
 LC_MESSAGES, LANG: ja_JP.UTF-8, LANGUAGE=ja) and the terminal can show it.

@@ -1007,6 +1007,50 @@ EOF
   expect_no_err
 }
 
+test_notes() {
+  # Constructs that tag documents do not have: the library's report stays as
+  # it is, a note after it names the construct and what to do. FORM is the
+  # text given to printf, or iconv:ENCODING for '<r/>' in that encoding.
+  local form report note
+  while IFS='|' read -r form report note; do
+    if [[ $form == iconv:* ]]; then
+      printf '<r/>' | iconv -t "${form#iconv:}" >"$work/n.xml"
+    else
+      printf "$form" >"$work/n.xml"
+    fi
+    run check "$work/n.xml"
+    expect_status 1
+    expect_err <<EOF
+$work/n.xml:$report
+$work/n.xml: note: $note
+EOF
+  done <<'EOF'
+<!DOCTYPE r>\n<r/>|1:3: ECT160 開始タグが見つかりません。|tag documents have no document type declaration (<!DOCTYPE ...>): remove it
+<r>\n  <a><![CDATA[x<y]]></a></r>|2:8: ECT160 開始タグが見つかりません。|tag documents have no CDATA sections (<![CDATA[...]]>): write their text without it, with &lt; &gt; &amp; for < > &
+\xef\xbb\xbf<r/>|1:1: ECT160 開始タグが見つかりません。|the file begins with a byte order mark, which tag documents do not have: remove it (save the file as UTF-8 without a byte order mark)
+iconv:UTF-16|1:1: ECT160 開始タグが見つかりません。|the file is UTF-16 text (with a byte order mark), and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16 -t UTF-8 does
+iconv:UTF-16BE|1:1: ECT250 ファイルにNUL文字(0x00)が含まれています。|the file is UTF-16BE text, and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16BE -t UTF-8 does
+iconv:UTF-16LE|1:2: ECT250 ファイルにNUL文字(0x00)が含まれています。|the file is UTF-16LE text, and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16LE -t UTF-8 does
+iconv:UTF-32|1:1: ECT160 開始タグが見つかりません。|the file is UTF-32 text (with a byte order mark), and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-32 -t UTF-8 does
+<r><?pi x?></r>|1:9: ECT230 無効なタグ属性が見つかりました。|a control tag holds attributes only (<?name a="1"?>), not free text: remove it, or write its text as attributes
+<?php echo 1 ?><r/>|1:7: ECT230 無効なタグ属性が見つかりました。|a control tag holds attributes only (<?name a="1"?>), not free text: remove it, or write its text as attributes
+<r><!-- a -- b --></r>|1:13: ECT150 コメントタグの「-->」が見つかりません。|a comment may hold "--" only in its closing "-->": remove the "--" (or write "- -")
+EOF
+  # Other errors get no note: an element's bad attribute, "<!" before
+  # something else, a comment that is not closed.
+  local text
+  for text in '<r a/>' '<!ELEMENT r>' '<r><!-- x' '<r x="1" y></r>'; do
+    printf '%s' "$text" >"$work/n.xml"
+    run check "$work/n.xml"
+    expect_status 1
+    ! grep -q "note:" "$work/err" || fail "$text: $(cat "$work/err")"
+  done
+  # -q: no note either.
+  printf '<!DOCTYPE r><r/>' >"$work/n.xml"
+  run check -q "$work/n.xml"
+  expect_err </dev/null
+}
+
 test_reasons() {
   # The system's reason after the library's report of a file that cannot be opened.
   mkdir "$work/folder"
