@@ -9,6 +9,7 @@
 // tool passes the input on to the library (InputFilePosix.cpp).
 struct CHeldInput {
     std::string strHead;
+    bool bWhole = false;  // the input ended within them
 };
 
 // The name the library and the tool open it by, and the name messages give it.

@@ -69,10 +69,13 @@ Options for every command:
                    its declaration <?xml ... encoding="..."?> names, where it
                    is one of these (any case; Shift_JIS also as sjis, x-sjis,
                    windows-31j, cp932, ms_kanji; GBK as cp936, gb2312; EUC-KR
-                   as cp949, ks_c_5601-1987; Big5 as cp950; utf-8 as utf8),
-                   and in 932 otherwise (with a warning for an encoding it
-                   does not know). A pipe cannot be looked at before it is
-                   read: it is read in 932 unless --code-page is given
+                   as cp949, ks_c_5601-1987; Big5 as cp950; utf-8 as utf8).
+                   One that declares no encoding is read in UTF-8 when all
+                   its text is valid UTF-8 with bytes of 0x80 or more (with
+                   a note), and in 932 otherwise, as is one whose encoding
+                   the tool does not know (with a warning). A pipe cannot be
+                   looked at before it is read: it is read in 932 unless
+                   --code-page is given
   --no-case        compare tag names without regard to case (tree --find)
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines

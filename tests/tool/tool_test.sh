@@ -1020,6 +1020,7 @@ test_notes() {
     fi
     run check "$work/n.xml"
     expect_status 1
+    sed -i '/: note: no encoding is declared/d' "$work/err"  # UTF-8 after the mark: test_utf8
     expect_err <<EOF
 $work/n.xml:$report
 $work/n.xml: note: $note
@@ -1049,6 +1050,43 @@ EOF
   printf '<!DOCTYPE r><r/>' >"$work/n.xml"
   run check -q "$work/n.xml"
   expect_err </dev/null
+}
+
+test_utf8() {
+  # No declaration and no --code-page: valid UTF-8 with bytes of 0x80 or
+  # more is read as UTF-8, with a note; anything else as 932.
+  local note="$work/u8.xml: note: no encoding is declared and the text is UTF-8: read as UTF-8 (code page 65001; --code-page 932 reads it as Shift_JIS)"
+  printf '<a><b>あ</b><c>日本語</c><d>café</d></a>' >"$work/u8.xml"
+  run check "$work/u8.xml"
+  expect_status 0
+  expect_out <<<"$work/u8.xml: ok, 4 tags"
+  expect_err <<<"$note"
+  run tree "$work/u8.xml"
+  printf 'element a\n  element b = "あ"\n  element c = "日本語"\n  element d = "café"\n' | expect_out
+  run check -q "$work/u8.xml"
+  expect_err </dev/null
+  # --code-page decides when given.
+  run check --code-page 932 "$work/u8.xml"
+  expect_status 1
+  expect_err <<<"$work/u8.xml:1:45: ECT130 終了タグの名前が開始タグと一致しません。<c>"
+  # A declaration without an encoding is no declared encoding.
+  printf '<?xml version="1.0"?>\n<r>日本</r>' >"$work/u8.xml"
+  run tree "$work/u8.xml"
+  expect_err <<<"$note"
+  # Past the first block the tool reads, and up to the last byte.
+  { printf '<r>'; head -c 300000 /dev/zero | tr '\0' ' '; printf 'é</r>'; } >"$work/u8.xml"
+  run check "$work/u8.xml"
+  expect_err <<<"$note"
+  # Not UTF-8: Shift_JIS, a byte UTF-8 never has, a longer form than needed,
+  # a surrogate, a sequence cut at the end; ASCII alone: no note, read as 932.
+  local text
+  for text in '<r>\x93\xfa</r>' '<r>\xc3\xa9\xff</r>' '<r>\xc0\xaf</r>' '<r>\xed\xa0\x80</r>' \
+      '<r a="\xe3\x81"/>' '<r>abc</r>'; do
+    printf "$text" >"$work/u8.xml"
+    run check "$work/u8.xml"
+    expect_status 0
+    expect_no_err
+  done
 }
 
 test_reasons() {
