@@ -73,9 +73,9 @@ Options for every command:
                    One that declares no encoding is read in UTF-8 when all
                    its text is valid UTF-8 with bytes of 0x80 or more (with
                    a note), and in 932 otherwise, as is one whose encoding
-                   the tool does not know (with a warning). A pipe cannot be
-                   looked at before it is read: it is read in 932 unless
-                   --code-page is given
+                   the tool does not know (with a warning). Standard input
+                   from a pipe is read by the same rules: the tool holds its
+                   first MiB, which then decides whether it is UTF-8
   --no-case        compare tag names without regard to case (tree --find)
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines

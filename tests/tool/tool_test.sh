@@ -1089,6 +1089,43 @@ test_utf8() {
   done
 }
 
+test_pipe() {
+  if ! posix_only "standard input is a copy in a file there"; then
+    return
+  fi
+  # A pipe is read by the rules of a file: its declaration, UTF-8 without
+  # one, the notes; and as the same tree as the file, also past the bytes
+  # the tool holds of it before the library reads.
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<目録>\n</目次>\n' >"$work/u8decl.xml"
+  { printf '<?xml version="1.0" encoding="utf-8"?>\n<r>\n'; yes '<a b="目">録</a>' | head -n 150000; printf '</r>\n'; } >"$work/big.xml"
+  printf '<a><b>あ</b><c>日本語</c></a>' >"$work/u8.xml"
+  printf '<!DOCTYPE r>\n<r/>' >"$work/dt.xml"
+  local name command
+  for name in u8decl big u8 dt; do
+    for command in check tree format; do
+      run "$command" - <"$work/$name.xml"
+      cp "$work/out" "$work/file.out"
+      cp "$work/err" "$work/file.err"
+      local file_status=$status
+      (cd "$fixtures" && cat "$work/$name.xml" | "$tool" "$command" -) >"$work/out" 2>"$work/err"
+      status=$?
+      expect_status "$file_status"
+      expect_out <"$work/file.out"
+      expect_err <"$work/file.err"
+    done
+  done
+  run check - <"$work/u8decl.xml"
+  expect_err <<<'standard input:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
+  # --code-page still decides.
+  (cd "$fixtures" && cat "$work/u8decl.xml" | "$tool" check --code-page 932 -) >"$work/out" 2>"$work/err"
+  expect_err <<<'standard input:3:9: ECT130 終了タグの名前が開始タグと一致しません。<逶ｮ骭ｲ>'
+  # An error early in an endless pipe ends the read and the tool.
+  timeout 20 bash -c "{ printf '<!DOCTYPE r>'; yes '<a/>'; } | '$tool' check - >'$work/out' 2>'$work/err'"
+  status=$?
+  expect_status 1
+  head -n 1 "$work/err" | expect_same <(echo 'standard input:1:3: ECT160 開始タグが見つかりません。')
+}
+
 test_reasons() {
   # The system's reason after the library's report of a file that cannot be opened.
   mkdir "$work/folder"
