@@ -39,8 +39,9 @@ Commands:
                    (only the user's own, of mode 600, older than the run and
                    held by no running orveltag)
     --force        --in-place also then
-  compact FILE     Write the document on one line (-o OUT as above). OUT gets
-                   exactly the markup; standard output also a final line feed.
+  compact FILE     Write the document on one line (-o OUT, --in-place and
+                   --force as above). OUT and FILE get exactly the markup;
+                   standard output also a final line feed.
   tree FILE        Print an outline, one tag a line, two spaces a level: the
                    kind (element, control, comment), the name, the attributes
                    and the value (at most 40 bytes shown, then "...").

@@ -597,6 +597,40 @@ test_compact() {
   run compact good.xml -o "$work/missing/out.xml"
   expect_status 2
   expect_err <<<"$work/missing/out.xml: cannot open for writing: No such file or directory"
+
+  # --in-place: exactly what -o writes, through the replacement of format
+  # --in-place (its mode kept); a loss leaves the file unless --force.
+  cp "$fixtures/good.xml" "$work/edit.xml"
+  chmod 640 "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 0
+  expect_no_err
+  printf '%s' "$markup" | expect_same "$work/edit.xml"
+  if posix_only "no POSIX modes"; then
+    [ "$(stat -c %a "$work/edit.xml")" = 640 ] || fail "compact --in-place changed the mode"
+  fi
+  cp "$fixtures/loss.xml" "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/loss.xml"
+  tail -n 1 "$work/err" | expect_same <(echo "$work/edit.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  run compact --in-place --force "$work/edit.xml"
+  expect_status 0
+  run compact loss.xml -o "$work/loss.min"
+  expect_same "$work/edit.xml" <"$work/loss.min"
+  # A markup error or a file that is not regular leaves it as it is.
+  cp "$fixtures/mismatch.xml" "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/mismatch.xml"
+  run compact --in-place /dev/null
+  expect_status 2
+  local args
+  for args in 'compact --in-place -o x good.xml' 'compact --in-place -' 'tree --in-place good.xml' 'compact --eol lf good.xml'; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_status 2
+  done
 }
 
 test_tree() {
