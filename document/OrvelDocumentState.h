@@ -12,6 +12,7 @@
 #include "OrvelArray.h"
 #include "OrvelDocument1.h"
 #include "OrvelMemory.h"
+#include "OrvelReadRecord.h"
 #include "OrvelString.h"
 
 struct COrvelDocumentState {
@@ -50,7 +51,8 @@ struct COrvelDocumentState {
     CString m_strValueCopy;          // a value being encoded for a write
     bool m_bValueCopyInUse = false;  // m_strValueCopy belongs to a write in progress
 
-    COrvelReader* m_pReader = nullptr;  // the parser's state of a read, made with the first read
+    COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
+    stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)
 };
 
 #if defined(ORVELTAG_FAULT_INJECTION)

@@ -191,6 +191,8 @@ private:
     // The memory exception of a read: ECT260 at the cursor for a text too long for any string.
     void ReportReadException(long nLine, CException* e);
     void ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset);
+    // The 1-based line and byte column of an offset of the current read's input.
+    void InputPosition(long long nOffset, long long& nLine, long long& nColumn);
     void ReportMarkup(long nLine, int nMessage);
     void ReportEndTag(long nLine, int nMessage, const CString& strName);
     // A head's error at nOffset in the input, with the attribute suffix for pRawName.

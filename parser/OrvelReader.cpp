@@ -12,6 +12,7 @@ COrvelReader::COrvelReader(COrvelDocument1& doc)
       m_nHeadStart(0),
       m_pHeadAtCursor(nullptr),
       m_nDepth(0),
+      m_pRecord(nullptr),
       m_nReleasedFrom(0),
       m_nReleasedTo(0) {}
 
@@ -28,6 +29,7 @@ void COrvelReader::BeginRead() {
     m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
+    m_pRecord = m_doc.State().m_pReadRecord;
     m_arrOpen.Clear();
     m_texts.Clear();
     m_nReleasedFrom = 0;

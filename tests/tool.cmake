@@ -2,7 +2,7 @@
 # cases in tool/tool_test.sh.
 if(TARGET orveltag_tool)
   find_program(ORVELTAG_BASH bash REQUIRED)
-  foreach(group check format in_place in_place_refusals in_place_safety in_place_rights in_place_race in_place_stale file_names write_failures shell loss read_back convert compact
+  foreach(group check format in_place in_place_refusals in_place_safety in_place_rights in_place_race in_place_stale file_names write_failures shell loss silent_changes read_back convert compact
                 tree deep declared utf8 pipe notes messages language reasons manual options progress progress_terminal)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}

@@ -93,12 +93,15 @@ tags ("<p>Hello <b>world</b> again</p>" becomes "<p><b>world</b></p>"), and
 writes every "&" of a value as "&amp;", so that references other than &amp;
 &lt; &gt; &apos; &quot; change ("&#8211;" and "&nbsp;" become "&amp;#8211;"
 and "&amp;nbsp;"). Some trees it would write as markup that reads back as
-another tree, and these are losses too: under a double-byte code page, a
-text or attribute that trimming leaves ending in the first byte of a
-character ("<a>x\x82 </a>" would be written "<a>x\x82</a>", whose "<" the
-\x82 takes), and an element named "a/" with text or children ("<a/>t</a/>"
-reads as an empty <a/>). check, format and compact say so on standard error,
-the first of each kind with its place and the count when there are more:
+another tree, and these are losses too: under a double-byte code page, a text
+or attribute that trimming leaves ending in the first byte of a character
+("<a>x\x82 </a>" would be written "<a>x\x82</a>", whose "<" the \x82 takes),
+and an element named "a/" with text or children ("<a/>t</a/>" reads as an
+empty <a/>). What the read itself changes is a loss too: an attribute value's
+white space at either end, which is trimmed, and an attribute given twice in a
+tag, of which the last value is kept (an element's text trimmed of its white
+space is not). check, format and compact say so on standard error, the first
+of each kind with its place and the count when there are more:
   m.xml:1:4: warning: the text of <p> beside its child elements is not written
 Positions come from a second look at the file; from a pipe only the lost text
 and the markup that would not read back are found, without their place.

@@ -304,6 +304,7 @@ void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
         }
         if (j < nKept) {
             pAttr[j].pszValue = attr.pszValue;
+            NoteReplacedAttr(attr.pszName);
         } else {
             pAttr[nKept++] = attr;
         }
@@ -317,6 +318,7 @@ void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char*
                                                                      : FindAttr(pData, pszKey);
     if (i >= 0) {
         pData->pAttrArray[i].pszValue = pszValue;
+        NoteReplacedAttr(pszName);
         return;
     }
     const int n = pData->nAttrCount;

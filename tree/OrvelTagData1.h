@@ -130,6 +130,11 @@ public:
         AddChild(parent.m_pData, n);
         return CPooledTag(pData);
     }
+    // Attributes that gave their value to an earlier one of equal name, since
+    // the store was made, and the last one's name: a reader compares the count
+    // around its SetAttr or SetPooledAttrs calls.
+    long long ReplacedAttrCount() const { return m_nReplacedAttrs; }
+    const char* LastReplacedAttrName() const { return m_pszLastReplaced; }
     // The nAttrCount attributes written in the room, stored as SetAttr stores
     // them one by one: one whose name equals an earlier one's gives that one its
     // value and goes; unnamed ones stay.
@@ -330,6 +335,12 @@ private:
     class CAttrLookup;
 
     int m_bNoCase;
+    long long m_nReplacedAttrs = 0;
+    const char* m_pszLastReplaced = nullptr;
+    void NoteReplacedAttr(const char* pszName) {
+        ++m_nReplacedAttrs;
+        m_pszLastReplaced = pszName;
+    }
     ORVEL_SPACEMODE m_eSpaceMode;
     CPtrArray m_arrTagBlock;  // blocks of TAG_BLOCK_SIZE records
     int m_nTagCount;          // records allocated so far

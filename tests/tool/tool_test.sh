@@ -774,6 +774,46 @@ EOF
   fi
 }
 
+test_silent_changes() {
+  # What the read changes that the tree does not show is a loss like lost
+  # text: an attribute value trimmed at an end, an attribute given twice
+  # (the last value kept). Element text trimmed by indentation is not.
+  printf '<r>\n  <a x=" 1" y="2 " z="3"/>\n  <b x="1" y="1" y="3"/>\n  <c>  text  </c>\n</r>\n' >"$work/s.xml"
+  local warnings="$work/s.xml:2:9: warning: the value of the attribute x of <a> has white space at an end, which is not written (2 values in all)
+$work/s.xml:3:3: warning: the attribute y of <b> is given more than once: only its last value is written"
+  local command
+  for command in check format compact; do
+    run "$command" "$work/s.xml"
+    expect_status 0
+    expect_err <<<"$warnings"
+  done
+  run check --strict "$work/s.xml"
+  expect_status 1
+  expect_out </dev/null
+  expect_err <<<"${warnings//warning:/error:}"
+  cp "$work/s.xml" "$work/s.orig"
+  for command in format compact; do
+    run "$command" --in-place "$work/s.xml"
+    expect_status 1
+    expect_same "$work/s.xml" <"$work/s.orig"
+    tail -n 1 "$work/err" | expect_same <(echo "$work/s.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  done
+  run format --in-place --force "$work/s.xml"
+  expect_status 0
+  printf '<r>\n    <a x="1" y="2" z="3"/>\n    <b x="1" y="3"/>\n    <c>text</c>\n</r>\n' | expect_same "$work/s.xml"
+  # Names compared as --no-case compares them.
+  printf '<r x="1" X="2"/>' >"$work/s.xml"
+  run check "$work/s.xml"
+  expect_no_err
+  run --no-case check "$work/s.xml"
+  expect_err <<<"$work/s.xml:1:1: warning: the attribute X of <r> is given more than once: only its last value is written"
+  # Silent: text trimmed, white space inside a value, one attribute of each name.
+  printf '<r a="x y">\n  <c>  text  </c>\n  <d a="1" b="1">\n  </d>\n</r>' >"$work/s.xml"
+  run check --strict "$work/s.xml"
+  expect_status 0
+  expect_no_err
+}
+
 test_read_back() {
   # Trees whose written markup would read as another tree: a text or an
   # attribute that trimming leaves ending in a lead byte (which then takes the
@@ -787,6 +827,7 @@ test_read_back() {
     run check --strict "$work/rb.xml"
     expect_status 1
     expect_out </dev/null
+    sed -i '/has white space at an end/d' "$work/err"  # the trimmed attribute: test_silent_changes
     expect_err <<<"$work/rb.xml: error: $why"
     run format --in-place "$work/rb.xml"
     expect_status 1
