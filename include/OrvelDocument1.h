@@ -198,7 +198,7 @@ private:
     // encode values and end lines themselves and the tree is walked in one loop.
     class CWrittenTag;
     class COpenTags;
-    template <bool bOwnSteps>
+    template <bool bOwnSteps, bool bLineStep>
     class CLineSink;
     template <bool bOwnSteps>
     class CStringSink;

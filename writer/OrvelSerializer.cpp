@@ -251,11 +251,10 @@ private:
 // steps are the document's own, the line end is put here and the line handed to
 // the file (or to WriteFileLineData, bLineStep); else through GetEndOfLineString,
 // WriteFileLineData and WriteFileData for each child.
-template <bool bOwnSteps>
+template <bool bOwnSteps, bool bLineStep>
 class COrvelDocument1::CLineSink {
 public:
-    CLineSink(COrvelDocument1& doc, bool bLineStep)
-        : m_doc(doc), m_strLine(doc.m_pState->m_strLine), m_bLineStep(bLineStep) {}
+    explicit CLineSink(COrvelDocument1& doc) : m_doc(doc), m_strLine(doc.m_pState->m_strLine) {}
     CString& Text() { return m_strLine; }
     template <int B, int A>
     void Start(const char (&szBefore)[B], const StoredText& text, const char (&szAfter)[A]) {
@@ -270,10 +269,11 @@ public:
         if constexpr (bOwnSteps) {
             const LineEnd lineEnd = OrvelLineEnd(m_doc.m_eEndOfLine);
             Put(ExtendBy(strLine, lineEnd.nLength), lineEnd.pText, lineEnd.nLength);
-            if (m_bLineStep) {
+            if constexpr (bLineStep) {
                 return m_doc.WriteFileLineData(strLine) ? 1 : 0;
+            } else {
+                return m_doc.PutLine(strLine.GetString(), static_cast<unsigned>(strLine.GetLength()));
             }
-            return m_doc.PutLine(strLine.GetString(), static_cast<unsigned>(strLine.GetLength()));
         } else {
             AppendText(strLine, m_doc.GetEndOfLineString(m_doc.m_eEndOfLine));
             return m_doc.WriteFileLineData(strLine) ? 1 : 0;
@@ -287,7 +287,6 @@ public:
 private:
     COrvelDocument1& m_doc;
     CString& m_strLine;  // the document's line, reused from line to line
-    const bool m_bLineStep;
 };
 
 // The string form's sink: every piece appended to the caller's string at
@@ -435,11 +434,15 @@ void COrvelDocument1::EncodeValue(const char* pText, int nLength, const Use& use
 }
 
 int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
-    if (KeepsOwnSteps(OWN_WRITE_STEPS)) {
-        CLineSink<true> sink(*this, typeid(*this) != typeid(COrvelDocument1));
+    if (typeid(*this) == typeid(COrvelDocument1)) {
+        CLineSink<true, false> sink(*this);
         return EmitTree(pos, sink);
     }
-    CLineSink<false> sink(*this, true);
+    if (KeepsOwnSteps(OWN_WRITE_STEPS)) {  // a declaring class: its lines through WriteFileLineData
+        CLineSink<true, true> sink(*this);
+        return EmitTree(pos, sink);
+    }
+    CLineSink<false, true> sink(*this);
     return EmitBySteps(pos, sink);
 }
 
