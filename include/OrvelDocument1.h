@@ -6,12 +6,30 @@
 //
 // The protected steps are called through the virtual table, so a derived class
 // may replace or extend any of them (count bytes read in ReadFileData, say),
-// and gets every call of a step it replaces. While the six steps DataParse,
-// GetTagName, StartTagHeadCheck, StartTagTermCheck, GetTagValue and
-// ReplacePredefinedEntities are all this class's own, a read passes them by and
-// takes heads and texts where they stand in the input, with the same tree,
-// reports and error positions; a class that replaces one of them reads through
-// all of them.
+// and gets every call of a step it replaces.
+//
+// Which route a read or write takes, the same with every compiler and link
+// mode: a read passes the six read steps (DataParse, GetTagName,
+// StartTagHeadCheck, StartTagTermCheck, GetTagValue, ReplacePredefinedEntities)
+// by, taking heads and texts where they stand in the input, when the object is
+// of class COrvelDocument1 itself (its typeid), or of a class whose constructor
+// called KeepOwnSteps(OWN_READ_STEPS); a write builds the markup itself, without
+// WriteFileData, WriteStringData, GetEndOfLineString and
+// ReplacePredefinedEntities, likewise, with KeepOwnSteps(OWN_WRITE_STEPS)
+// (WriteFileLineData is then still called for every line, except on an object
+// of COrvelDocument1 itself). Every other object, a class derived from one that
+// declared it included, gets every call of every step. Both routes give the
+// same tree, reports, error positions and markup. The document's own routes
+// keep their open elements on the heap: any depth reads and writes on any
+// thread stack. Where the steps are called, each nesting level is one more
+// level of calls on the caller's stack; a read or write that would go deeper
+// than that stack allows (less than 24 KB left, or past 64 levels on a stack
+// the system does not report) fails with ECT240 instead.
+//
+// A read or write in progress refuses Initialize, ReadString, ReadFile and
+// WriteFile, and a read also WriteString, when a step calls them on the same
+// document: they return 0 with ECT270. An exception that leaves a read or write
+// closes its file first.
 #pragma once
 
 #include "OrvelArray.h"
@@ -117,6 +135,20 @@ protected:
     // Appends the tag at pos and everything below it to strOut.
     virtual int WriteStringData(COrvelTagPosition pos, CString& strOut);
 
+    // The sets of steps for KeepOwnSteps.
+    enum {
+        // DataParse, GetTagName, StartTagHeadCheck, StartTagTermCheck, GetTagValue,
+        // ReplacePredefinedEntities.
+        OWN_READ_STEPS = 1,
+        // WriteFileData, WriteStringData, GetEndOfLineString, ReplacePredefinedEntities.
+        OWN_WRITE_STEPS = 2,
+    };
+    // Declares that the calling constructor's class keeps the steps of nSteps
+    // (OWN_READ_STEPS, OWN_WRITE_STEPS or both) as this class's own: reads or
+    // writes of an object of exactly that class pass them by. Called from a
+    // constructor; a class derived from it declares it again in its own.
+    void KeepOwnSteps(int nSteps);
+
 private:
     friend class COrvelReader;  // the parser's reader works on the input chain and the tree
 
@@ -145,33 +177,44 @@ private:
     void ReleaseBeforeCursor();
 
     // The state behind m_pState, made on first use: by the first Initialize, or
-    // by a step that a derived class calls before it. Constructing a document
-    // allocates only the object.
+    // by KeepOwnSteps or a step that a derived class calls before it.
+    // Constructing a COrvelDocument1 allocates only the object.
     COrvelDocumentState& State();
 
     // Reading.
+    class CReadEnd;
     COrvelReader& Reader();
+    // DataParseTerm's work, also where no step may be called.
+    void ReleaseInput();
     int CheckReady();
-    // ReadString and ReadFile, on a stack with room.
-    int ReadStringWithRoom(const char* pszString);
-    int ReadFileWithRoom(const char* pszFileName);
-    // WriteString and WriteFile, on a stack with room.
-    int WriteStringWithRoom(CString& strOut);
-    int WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE eCharCode, ORVEL_ENDOFLINE eEndOfLine);
+    // Whether the class of this object declared the steps of nSteps as its own.
+    bool KeepsOwnSteps(int nSteps) const;
     int ParseTopLevel();
     int ReadNextChunk();
 
     // Writing: one emitter of a tag's markup, over a sink of lines (the file
     // form) or a sink that appends to one string (the string form).
     // While the steps a write passes through are this class's own, the sinks
-    // encode values and end and hand over lines themselves.
+    // encode values and end lines themselves and the tree is walked in one loop.
     class CWrittenTag;
-    template <bool bOwnSteps>
+    class COpenTags;
+    template <bool bOwnSteps, bool bLineStep>
     class CLineSink;
     template <bool bOwnSteps>
     class CStringSink;
+    // The start of the tag at pos: 1 with the whole tag written, 2 with an
+    // element's start written and the element pushed as open, 0 after a failure.
     template <class Sink>
-    int EmitTag(COrvelTagPosition pos, Sink& sink);
+    int EmitStart(COrvelTagPosition pos, Sink& sink);
+    // The end of the open element on top, which it pops.
+    template <class Sink>
+    int EmitEnd(COpenTags& open, Sink& sink);
+    // The tag at pos and everything below it: in one loop (the own steps), or
+    // each child through the step (EmitBySteps).
+    template <class Sink>
+    int EmitTree(COrvelTagPosition pos, Sink& sink);
+    template <class Sink>
+    int EmitBySteps(COrvelTagPosition pos, Sink& sink);
     template <class Sink>
     void AppendAttrList(CWrittenTag& tag, Sink& sink);
     template <class Sink>
@@ -180,7 +223,6 @@ private:
     // ReplacePredefinedEntities on a copy.
     template <bool bOwnSteps, class Use>
     void EncodeValue(const char* pText, int nLength, const Use& use);
-    bool HasOwnWriteSteps() const;
     // WriteFileLineData's work on the nLength bytes at pLine.
     int PutLine(const char* pLine, unsigned nLength);
     int CloseOutput();

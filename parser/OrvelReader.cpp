@@ -28,6 +28,7 @@ void COrvelReader::BeginRead() {
     m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
+    m_stackRoom.Reset();
     m_arrOpen.Clear();
     m_texts.Clear();
     m_nReleasedFrom = 0;

@@ -16,6 +16,9 @@
 
 class CToolDocument : public COrvelDocument1 {
 public:
+    // Replaces only ReadFileData and WriteFileLineData: reads and writes keep
+    // the document's own routes.
+    CToolDocument() { KeepOwnSteps(OWN_READ_STEPS | OWN_WRITE_STEPS); }
     // Bytes given to ReadFileData's callers since construction.
     long long BytesRead() const { return m_nBytesRead; }
     // The lines that a write of the tree gives, where known (0: not known),

@@ -47,7 +47,7 @@ endforeach()
 set(hidden "")
 foreach(symbol IN LISTS symbols)
   if(symbol MATCHES "^(COrvelTagData1::|.* for COrvelTagData1$)"
-     OR symbol MATCHES "^(OrvelReportText|OrvelGetMessage|OrvelLocalizeText|OrvelLeadByteTable|OrvelStackIsLow|OrvelRunOnFreshStack)")
+     OR symbol MATCHES "^(OrvelReportText|OrvelGetMessage|OrvelLocalizeText|OrvelLeadByteTable|OrvelThreadStackBounds|COrvelStackRoom)")
     string(APPEND hidden "  ${symbol}\n")
   endif()
 endforeach()
