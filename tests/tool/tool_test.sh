@@ -799,11 +799,11 @@ test_reasons() {
 }
 
 test_manual() {
-  # The README shows the text of --help as it is.
+  # docs/behaviour.md shows the text of --help as it is.
   run --help
   awk '/^## The `orveltag` command/ { in_section = 1 }
        in_section && /^```$/ { if (++fences == 2) exit; next }
-       fences == 1' "$fixtures/../../README.md" | expect_out
+       fences == 1' "$fixtures/../../docs/behaviour.md" | expect_out
 
   # man orveltag, installed with the tool, says everything --help says.
   if ! posix_only "no manual pages" || ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
