@@ -7,7 +7,7 @@ else()
   get_target_property(orveltag_gtest_includes GTest::gtest INTERFACE_INCLUDE_DIRECTORIES)
 endif()
 set(orveltag_layer_includes ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/platform
-    ${PROJECT_SOURCE_DIR}/frame ${CMAKE_CURRENT_SOURCE_DIR}/support)
+    ${PROJECT_BINARY_DIR}/include ${PROJECT_SOURCE_DIR}/frame ${CMAKE_CURRENT_SOURCE_DIR}/support)
 if(orveltag_gtest_includes)
   list(APPEND orveltag_layer_includes ${orveltag_gtest_includes})
 endif()

@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
     const CToolContext context{options, text, options.nCodePage};
     int nStatus = 0;
     if (options.bHelp || options.bVersion) {
-        const std::string strText =
-            options.bHelp ? std::string(kToolManual) : std::string("orveltag ") + ORVELTAG_VERSION + "\n";
+        const std::string strText = options.bHelp ? std::string(kToolManual)
+                                                  : std::string("orveltag ") + ORVELTAG_VERSION_STRING +
+                                                        " (library " + OrvelTagVersion() + ")\n";
         if (!WriteAll(kStandardOutput, strText.data(), strText.size(), nullptr)) {
             return ReportWriteFailure(context, "standard output", errno);
         }
