@@ -19,5 +19,6 @@ foreach(compiler g++ clang++)
              COMMAND ${orveltag_layer_cxx_${compiler}} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow
                      -Werror -DORVELTAG_FAULT_INJECTION ${orveltag_layer_includes}
                      ${CMAKE_CURRENT_SOURCE_DIR}/cpp_layer_test.cpp)
+    set_tests_properties(cpp_layer_warnings_${compiler} PROPERTIES LABELS unit)
   endif()
 endforeach()
