@@ -30,13 +30,13 @@ public:
     int DeleteTag(const char* pszName, int nIndex);
 
     // Value of the first attribute of that name; empty when there is none.
-    CString GetAttr(const char* pszName);
+    orvel::CString GetAttr(const char* pszName);
     // Name and value of attribute nIndex: 1; 0 with both emptied.
-    int GetAttr(int nIndex, CString& strName, CString& strValue);
+    int GetAttr(int nIndex, orvel::CString& strName, orvel::CString& strValue);
     // Number of attributes; 0 for a missing tag.
     int GetAttrCount();
     // The tag's name; empty when it has none. A comment's text is its name.
-    CString GetName();
+    orvel::CString GetName();
     // A new handle on child nIndex in *ppTag: 1; 0 with *ppTag untouched.
     int GetTag(int nIndex, COrvelTag1** ppTag);
     // A new handle on the nIndex-th child of that name: 1; 0 with *ppTag untouched.
@@ -48,11 +48,11 @@ public:
     // The tag's kind; ORVEL_TAGMODE_NORMAL for a missing tag.
     ORVEL_TAGMODE GetTagMode();
     // Name and value of child nIndex: 1; 0 with both emptied.
-    int GetTagNameAndValue(int nIndex, CString& strName, CString& strValue);
+    int GetTagNameAndValue(int nIndex, orvel::CString& strName, orvel::CString& strValue);
     // Value of the nIndex-th child of that name; empty when there is none.
-    CString GetTagValue(const char* pszName, int nIndex);
+    orvel::CString GetTagValue(const char* pszName, int nIndex);
     // The tag's value; empty when it has none.
-    CString GetValue();
+    orvel::CString GetValue();
     // 1 when an attribute of that name exists, else 0.
     int IsAttrExist(const char* pszName);
     // 1 when the nIndex-th child of that name exists, else 0.

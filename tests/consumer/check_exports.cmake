@@ -37,7 +37,8 @@ string(REPLACE ";" "," symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 
 foreach(required "OrvelCreateInstance(CIDTAGDOCUMENT, CVornBaseClass**)" "COrvelDocument1::ReadString(char const*)"
-                 "COrvelTag1::GetName()" "CVornBaseClass::Release()")
+                 "COrvelTag1::GetName()" "CVornBaseClass::Release()" "OrvelTagVersion()"
+                 "COrvelDocument1::WriteString(orvel::CString&)" "orvel::CString::CString(char const*)")
   list(FIND symbols "${required}" index)
   if(index EQUAL -1)
     message(FATAL_ERROR "not exported: ${required}")
