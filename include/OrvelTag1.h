@@ -29,6 +29,15 @@ enum ORVEL_RELATIVE : int {
     ORVEL_RELATIVE_PREVIOUS_SIBLING = 5
 };
 
+// 1 when a tag of that kind and name (nLength bytes at pName) is written as
+// markup that reads back as the same tag under the current code page; else 0.
+// An element's name is not empty, holds no white space, "<" or ">" (bytes of a
+// double-byte character aside), does not begin with "!" or "?" and does not
+// end with "/"; a control tag's name is not empty and holds no white space; a
+// comment's text holds no "--" and does not end with "-". No name holds a zero
+// byte or ends with the first byte of a double-byte character.
+ORVEL_API int OrvelIsReadableName(const char* pName, std::size_t nLength, ORVEL_TAGMODE eMode);
+
 class ORVEL_API COrvelTag1 : public CVornBaseClass {
 public:
     COrvelTag1();                            // detached: no tree, invalid position

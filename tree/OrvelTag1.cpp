@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "OrvelCodePage.h"
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
 #include "OrvelReportText.h"
@@ -313,4 +314,51 @@ int COrvelTag1::RemoveTag(COrvelTag1& child) {
 
 int COrvelTag1::RemoveAttr(const char* pszName) {
     return m_pTagData == nullptr ? 0 : m_pTagData->RemoveAttr(m_posTag, pszName);
+}
+
+namespace {
+bool IsSpaceByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+}  // namespace
+
+int OrvelIsReadableName(const char* pName, std::size_t nLength, ORVEL_TAGMODE eMode) {
+    if (eMode == ORVEL_TAGMODE_COMMENT) {
+        if (nLength > 0 && pName[nLength - 1] == '-') {
+            return 0;
+        }
+    } else if (nLength == 0 || (eMode == ORVEL_TAGMODE_NORMAL && (*pName == '!' || *pName == '?'))) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < nLength; ++i) {
+        const char c = pName[i];
+        if (c == 0) {
+            return 0;
+        }
+        if (OrvelIsLeadByte(static_cast<unsigned char>(c))) {
+            if (++i == nLength || pName[i] == 0) {
+                return 0;  // a character cut in two
+            }
+            continue;
+        }
+        const bool bLast = i + 1 == nLength;
+        switch (eMode) {
+            case ORVEL_TAGMODE_COMMENT:
+                if (c == '-' && !bLast && pName[i + 1] == '-') {
+                    return 0;
+                }
+                break;
+            case ORVEL_TAGMODE_NORMAL:
+                if (IsSpaceByte(c) || c == '<' || c == '>' || (bLast && c == '/')) {
+                    return 0;
+                }
+                break;
+            default:
+                if (IsSpaceByte(c)) {
+                    return 0;
+                }
+                break;
+        }
+    }
+    return 1;
 }
