@@ -293,13 +293,17 @@ public:
     // False for an empty tag.
     explicit operator bool() const noexcept { return m_pTag != nullptr; }
 
-    Kind kind() const { return static_cast<Kind>(Texts().eMode); }
+    Kind kind() const { return m_pTag == nullptr ? Kind::element : static_cast<Kind>(m_pTag->GetKind()); }
     // The name; a comment's text. Empty when there is none.
     std::string name() const { return std::string(name_view()); }
-    std::string_view name_view() const { return detail::View(Texts().name); }
+    std::string_view name_view() const {
+        return m_pTag == nullptr ? std::string_view() : detail::View(m_pTag->GetNameText());
+    }
     // The value; empty when there is none.
     std::string value() const { return std::string(value_view()); }
-    std::string_view value_view() const { return detail::View(Texts().value); }
+    std::string_view value_view() const {
+        return m_pTag == nullptr ? std::string_view() : detail::View(m_pTag->GetValueText());
+    }
     // The value as a T (int, long long, unsigned, double, bool, ...); fallback
     // when it is not one whole T (see attr_as).
     template <class T>
@@ -450,18 +454,6 @@ public:
     NameMatch name_match() const noexcept { return m_bNoCase ? NameMatch::no_case : NameMatch::exact; }
 
 private:
-    struct TagTexts {
-        ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-        stOrvelText name{"", 0};
-        stOrvelText value{"", 0};
-    };
-    TagTexts Texts() const {
-        TagTexts texts;
-        if (m_pTag != nullptr) {
-            m_pTag->GetTagTexts(texts.eMode, texts.name, texts.value);
-        }
-        return texts;
-    }
     static bool IsReadable(std::string_view name, Kind eKind) {
         return OrvelIsReadableName(name.data(), name.size(), static_cast<ORVEL_TAGMODE>(eKind)) != 0;
     }
@@ -1000,6 +992,13 @@ private:
     bool m_bNoCase = false;
     SpaceMode m_eSpaceMode = SpaceMode::trim;
 };
+
+// std::cout << doc: the tree's markup as one line (see Document::save).
+template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
+OStream& operator<<(OStream& out, const Document& doc) {
+    doc.save(out);
+    return out;
+}
 
 inline Tag Tag::append_copy(const Tag& src) const {
     if (m_pTag == nullptr || src.m_pTag == nullptr) {

@@ -101,6 +101,10 @@ public:
     // The tag's kind, name and value: 1; 0 for a missing tag (kind
     // ORVEL_TAGMODE_NORMAL and empty texts then).
     int GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText& value);
+    // The kind alone, and each text alone (empty for a missing tag).
+    ORVEL_TAGMODE GetKind();
+    stOrvelText GetNameText();
+    stOrvelText GetValueText();
     // Name and value of attribute nIndex: 1; 0 with both empty when there is none.
     int GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value);
     // The value of the first attribute of that name: 1; 0 with it empty when there is none.

@@ -237,6 +237,30 @@ int COrvelTag1::GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText
     return nFound;
 }
 
+ORVEL_TAGMODE COrvelTag1::GetKind() {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    return eMode;
+}
+
+stOrvelText COrvelTag1::GetNameText() {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    return TextOf(pszName);
+}
+
+stOrvelText COrvelTag1::GetValueText() {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    return TextOf(pszValue);
+}
+
 int COrvelTag1::GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value) {
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
