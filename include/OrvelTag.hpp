@@ -29,9 +29,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iosfwd>
-#include <iterator>
 #include <new>
-#include <string>
+#include <string>  // also the iterator tags, which every standard library declares with it
 #include <string_view>
 #include <type_traits>
 #include <utility>
