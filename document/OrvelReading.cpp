@@ -4,6 +4,7 @@
 
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
+#include "OrvelExceptions.h"
 #include "OrvelMemory.h"
 #include "OrvelMessages.h"
 #include "OrvelOperation.h"
@@ -64,6 +65,48 @@ int COrvelDocument1::ReadString(const char* pszString) {
     int nResult = 0;
     try {
         AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
+        EnterChunk(0, 0);
+        nResult = ParseTopLevel();
+    } catch (CMemoryException* e) {
+        ReportReadException(__LINE__, e);
+        nResult = 0;
+    }
+    return end.End(nResult);
+}
+
+int COrvelDocument1::ReadBytes(const char* pData, std::size_t nLength) {
+    // Read as a file's bytes are, from a copy, so that a zero byte is reported
+    // (ECT250) where it stands.
+    const COrvelOperation operation(m_pState, COrvelOperation::READ);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
+    if (!CheckReady()) {
+        return 0;
+    }
+    if (nLength >= static_cast<std::size_t>(INT_MAX)) {
+        Report(__LINE__, ORVEL_MSG_ECT260);
+        return 0;
+    }
+    if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
+        ReleaseInput();  // input that a derived DataParseTerm left behind
+    }
+    CReadEnd end(*this);
+    const int nLen = static_cast<int>(nLength);
+    int nResult = 0;
+    try {
+        char* pCopy = TakeChunkStorage(nLen + 1);
+        if (pCopy == nullptr) {
+            OrvelThrowMemoryException();
+        }
+        if (nLen > 0) {
+            std::memcpy(pCopy, pData, nLength);
+        }
+        pCopy[nLen] = 0;
+        AddData(pCopy, nLen);
+        CArray<COrvelDocumentState::stTrace>& arrTrace = m_pState->m_arrTrace;
+        arrTrace[arrTrace.GetSize() - 1].nCapacity = nLen + 1;
         EnterChunk(0, 0);
         nResult = ParseTopLevel();
     } catch (CMemoryException* e) {

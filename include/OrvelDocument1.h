@@ -32,6 +32,8 @@
 // closes its file first.
 #pragma once
 
+#include <cstddef>
+
 #include "OrvelArray.h"
 #include "OrvelFile.h"
 #include "OrvelString.h"
@@ -79,6 +81,11 @@ public:
     virtual int ReadString(const char* pszString);
     // Appends the tree's markup to strOut as one line.
     virtual int WriteString(orvel::CString& strOut);
+
+    // Beyond the operations above: reads the nLength bytes at pData (zero bytes
+    // included) as ReadFile reads a file's, from a copy, adding their top-level
+    // tags under the root. A zero byte ends the input: ECT250 at it.
+    int ReadBytes(const char* pData, std::size_t nLength);
 
     // A new handle on the root tag in *ppTag: 1; 0 with *ppTag untouched when not
     // initialized, or set to null when the handle could not be attached.
