@@ -24,8 +24,8 @@ struct stOrvelFinding {
     long long nOffset = 0;  // 0-based byte offset in the read's input: the value's or the tag's first byte
     long long nLine = 0;    // 1-based line and byte column of that offset
     long long nColumn = 0;
-    CString strTag;   // the tag's name, as stored
-    CString strAttr;  // the attribute's name, as stored
+    orvel::CString strTag;   // the tag's name, as stored
+    orvel::CString strAttr;  // the attribute's name, as stored
 };
 
 struct stOrvelReadRecord {

@@ -76,6 +76,13 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
     if (m_bInPlace) {
         return ReadInPlace(parent);
     }
+    // Each level by steps is one more level of the steps' calls on the
+    // caller's stack (through GetTagValue, the base's or a derived one):
+    // past the limit or the stack's room, the tag is refused as too deep.
+    if (m_nDepth >= kMaxNesting || !m_stackRoom.HasRoom(m_nDepth + 1)) {
+        return FailTooDeep();
+    }
+    const COrvelDepthLevel level(m_nDepth);
     const int nStartIndex = m_doc.m_nBufIndex;
     CString strName;
     int bEmptyTag = 1;

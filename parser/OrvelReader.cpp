@@ -30,6 +30,7 @@ void COrvelReader::BeginRead() {
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
     m_pRecord = m_doc.State().m_pReadRecord;
+    m_stackRoom.Reset();
     m_arrOpen.Clear();
     m_texts.Clear();
     m_nReleasedFrom = 0;

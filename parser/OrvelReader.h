@@ -7,7 +7,8 @@
 // - by steps: DataParse, GetTagName, StartTagHeadCheck, StartTagTermCheck,
 //   GetTagValue and ReplacePredefinedEntities call one another through the
 //   virtual table, so that a derived class gets every call of the steps it
-//   replaces; an element's content recurses through DataParse.
+//   replaces; an element's content recurses through DataParse, on the
+//   caller's stack, as far as that stack has room (COrvelStackRoom).
 // - in place: while those six steps are the document's own, the top-level loop's
 //   DataParse reads the tag and its whole content without them: heads are split
 //   where they stand in the input, texts are copied once into the store's pool,
@@ -25,6 +26,7 @@
 #include "OrvelOutOfLine.h"
 #include "OrvelReadRecord.h"
 #include "OrvelReadRoute.h"
+#include "OrvelStackRoom.h"
 #include "OrvelString.h"
 #include "OrvelTagData1.h"
 
@@ -35,10 +37,6 @@ public:
     COrvelReader& operator=(const COrvelReader&) = delete;
     static void* operator new(std::size_t nSize);
     static void operator delete(void* p) noexcept;
-
-    // Called by COrvelDocument1's constructor, where the object is a
-    // COrvelDocument1 itself: the first call notes that class's own virtual table.
-    static void NoteOwnTable(const COrvelDocument1& doc) { OwnTable(&doc); }
 
     // Called as a read starts: takes the code page's byte classes and chooses the route.
     void BeginRead();
@@ -64,11 +62,6 @@ public:
     int GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue);
 
 private:
-    // Whether the document's six read steps are COrvelDocument1's own.
-    static bool HasOwnReadSteps(const COrvelDocument1& doc);
-    // COrvelDocument1's own virtual table, taken from the first document constructed.
-    static const void* OwnTable(const COrvelDocument1* pConstructing = nullptr);
-
     // Bytes where they stand: in the input, in a string or in the store's pool.
     struct stSpan {
         const char* p = nullptr;
@@ -247,7 +240,8 @@ private:
     bool m_bInPlace;                  // the read takes the in-place route
     long long m_nHeadStart;           // offset of the head text being split
     const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
-    int m_nDepth;                     // nesting depth of the element being read by steps
+    int m_nDepth;                     // levels of DataParse by steps in progress
+    COrvelStackRoom m_stackRoom;      // room for the steps' levels on the caller's stack
     stOrvelReadRecord* m_pRecord;     // what the read records, or null
     CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
     CString m_strHead;                // a head that crosses chunks, gathered

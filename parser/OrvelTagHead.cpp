@@ -137,7 +137,7 @@ int COrvelReader::ScanControlHead(CString& strHead) {
 int COrvelReader::ScanCommentHead(CString& strHead) {
     // A comment's text is gathered whole; at the top level, where nothing else
     // points into the input, the chunks behind it are released as it goes.
-    const bool bTopLevel = m_nDepth == 0 && m_arrOpen.GetSize() == 0;
+    const bool bTopLevel = m_nDepth <= 1 && m_arrOpen.GetSize() == 0;
     const auto append = [this, &strHead, bTopLevel](const char* p, int n) {
         strHead.Append(p, n);
         if (bTopLevel) {

@@ -1,6 +1,7 @@
-// Deeply nested markup: a million levels read on an ordinary 8 MB thread
-// stack, from a string and from a file; more than 2,000,000 levels are refused
-// with ECT240 instead of exhausting the stack.
+// Deeply nested markup through the document's own route: a million levels
+// read on an ordinary 8 MB thread stack, from a string and from a file; more
+// than 2,000,000 levels are refused with ECT240. (By steps, the caller's stack
+// bounds the depth: small_stack_test.)
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -11,6 +12,7 @@
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 #include "ReadOutcome.h"
+#include "ReadRouteScope.h"
 #include "ReportOf.h"
 #include "TempFile.h"
 
@@ -70,6 +72,7 @@ int CountChain(COrvelDocument1& doc, std::string& strInnermost) {
 class NestingTest : public LeakCheckedTest {
 protected:
     CodePageScope m_codePage{ORVEL_CP_UTF8};
+    ReadRouteScope m_ownRoute{ORVEL_READ_ROUTE_IN_PLACE};
 };
 
 TEST_F(NestingTest, MillionLevelsFromString) {

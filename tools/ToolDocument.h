@@ -17,7 +17,12 @@
 
 class CToolDocument : public COrvelDocument1 {
 public:
-    CToolDocument() { OrvelRecordReads(this, &m_record); }
+    // Replaces only ReadFileData and WriteFileLineData: reads and writes keep
+    // the document's own routes. Its reads record what the tree does not show.
+    CToolDocument() {
+        KeepOwnSteps(OWN_READ_STEPS | OWN_WRITE_STEPS);
+        OrvelRecordReads(this, &m_record);
+    }
     // Bytes given to ReadFileData's callers since construction.
     long long BytesRead() const { return m_nBytesRead; }
     // The lines that a write of the tree gives, where known (0: not known),
