@@ -72,6 +72,7 @@ struct COrvelDocumentState {
 
     COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
     stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)
+    bool m_bReadWithoutTree = false;             // reads keep no tree (OrvelReadWithoutTree)
 };
 
 #if defined(ORVELTAG_FAULT_INJECTION)

@@ -35,6 +35,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "OrvelReadRecord.h"
 #include "OrvelTagDocument.h"
 #include "OrvelTextNumbers.h"
 
@@ -991,6 +992,20 @@ private:
     bool m_bNoCase = false;
     SpaceMode m_eSpaceMode = SpaceMode::trim;
 };
+
+// Reads a file's markup as load_file does, or markup as load_string does, and
+// keeps no tree: the same Result (its report and position) with the memory of
+// the elements open at a time, not of the document.
+inline Result check_file(const std::string& strPath) {
+    Document doc;
+    OrvelReadWithoutTree(doc.handle(), 1);
+    return doc.load_file(strPath);
+}
+inline Result check_string(std::string_view markup) {
+    Document doc;
+    OrvelReadWithoutTree(doc.handle(), 1);
+    return doc.load_string(markup);
+}
 
 // std::cout << doc: the tree's markup as one line (see Document::save).
 template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>

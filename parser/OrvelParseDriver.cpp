@@ -95,11 +95,18 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
     if (!bEmptyTag) {
         CString strValue;
         nResult = m_doc.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+        if (nResult && m_pRecord != nullptr) {
+            NoteOwnText(m_doc.m_pTagData->GetPooledTag(pos), m_nDepth - 1, strValue, strValue.GetLength(),
+                        m_arrOpenRecord[m_nDepth - 1].nStart);
+        }
         if (nResult) {
             VornBpTrimBoth(strValue);
             m_doc.ReplacePredefinedEntities(strValue, 1);
             m_doc.m_pTagData->SetValue(pos, strValue, Length(strValue));
         }
+    }
+    if (nResult && m_pRecord != nullptr) {
+        NoteTagEnd(m_doc.m_pTagData->GetPooledTag(pos), m_nDepth - 1);
     }
     ReleaseBehind(nStartIndex);
     return nResult;
@@ -119,6 +126,9 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
         const int nRawValue = attr.strValue.GetLength();
         VornBpTrimBoth(attr.strValue);
         const bool bTrimmed = attr.strValue.GetLength() != nRawValue;
+        if (m_pRecord != nullptr) {
+            NoteReferences(attr.strValue, attr.strValue.GetLength(), m_doc.CursorOffset(), strName);
+        }
         m_doc.ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
         const long long nReplaced = pTagData->ReplacedAttrCount();
@@ -126,6 +136,9 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
         if (m_pRecord != nullptr) {
             NoteBySteps(bTrimmed, pTagData->ReplacedAttrCount() - nReplaced, strName, attr.strName);
         }
+    }
+    if (m_pRecord != nullptr) {
+        NoteTag(pTagData->GetPooledTag(pos), m_nDepth - 1, m_doc.CursorOffset());
     }
     return 1;
 }
@@ -266,7 +279,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     if (m_pRecord == nullptr) {
         pTagData->SetPooledAttrs(tag.record, nAttrs);
     } else {
-        SetPooledAttrsNoting(tag.record, head, eMode, pCopy, pAttrs, nAttrs);
+        NoteHeadInPlace(tag.record, head, eMode, pCopy, pAttrs, nAttrs, tag.bEmptyTag);
     }
     return 1;
 }
@@ -284,6 +297,9 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     if (pLt != nullptr && pLt < pEnd && pEnd - pLt >= tag.name.n + 3 && pLt[1] == '/' &&
         pLt[tag.name.n + 2] == '>' && SameBytes(pLt + 2, tag.name.p, tag.name.n)) {
         StoreValue(tag.record, pText, static_cast<int>(pLt - pText), pEnd);
+        if (m_pRecord != nullptr) {
+            NoteLeafInPlace(tag.record, pText, static_cast<int>(pLt - pText));
+        }
         MoveTo(pLt + tag.name.n + 3);
         return 1;
     }
@@ -305,6 +321,9 @@ void COrvelReader::AppendContentText(COrvelOpenTexts::stMark text, const char* p
     if (!m_texts.HoldsText(text)) {
         // Leading white space is trimmed from the value anyway: it is passed over,
         // so that indentation between child tags is never copied.
+        if (m_pRecord != nullptr && pText < pEnd) {
+            NoteTextInPlace(pText);
+        }
         m_texts.AppendText(text, pText, static_cast<int>(pEnd - pText));
     } else if (pText == pEnd) {
         m_texts.AppendSpace(text, p, n);  // it may end the text
@@ -346,10 +365,17 @@ bool COrvelReader::EndTagInPlace(const stSpan& name) {
 }
 
 void COrvelReader::CloseInPlace(const stOpen& open) {
+    const bool bRecord = m_pRecord != nullptr;
+    if (bRecord) {
+        NoteCloseInPlace(open);
+    }
     if (m_texts.HoldsText(open.text)) {
         StoreValue(open.record, m_texts.Text(open.text), m_texts.Length(open.text), nullptr);
     }
     m_texts.Close(open.text);
+    if (bRecord) {
+        NoteTagEnd(open.record, m_arrOpen.GetSize() - 1);
+    }
     ReleaseBehind(open.nStartIndex);
 }
 

@@ -13,6 +13,9 @@ COrvelReader::COrvelReader(COrvelDocument1& doc)
       m_pHeadAtCursor(nullptr),
       m_nDepth(0),
       m_pRecord(nullptr),
+      m_bWithoutTree(false),
+      m_pMarkedStore(nullptr),
+      m_aFirstCount(),
       m_nReleasedFrom(0),
       m_nReleasedTo(0) {}
 
@@ -29,7 +32,7 @@ void COrvelReader::BeginRead() {
     m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
-    m_pRecord = m_doc.State().m_pReadRecord;
+    BeginRecord();
     m_stackRoom.Reset();
     m_arrOpen.Clear();
     m_texts.Clear();
@@ -46,6 +49,7 @@ void FreeStorage(CString& str) {
 }  // namespace
 
 void COrvelReader::EndRead() {
+    EndRecord();
     m_arrOpen.RemoveAll();
     m_arrRawAttr.RemoveAll();
     m_texts.Free();

@@ -44,6 +44,8 @@ public:
     static ORVEL_READ_ROUTE RouteOf(const COrvelDocument1& doc);
     // Where the reads of doc record what they meet (OrvelReadRecord.h); null: nowhere.
     static void SetRecord(COrvelDocument1& doc, stOrvelReadRecord* pRecord);
+    // Whether the reads of doc keep no tree (OrvelReadWithoutTree).
+    static void SetWithoutTree(COrvelDocument1& doc, bool bWithoutTree);
     // Called as a read ends: gives back the scratch that a deep or long input grew.
     void EndRead();
     // The chunk that the document's cursor has just entered ends at pEnd.
@@ -163,16 +165,58 @@ private:
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
                     int nRawName = 0);
 
-    // Adds nCount findings of a kind to the record; the first one's place and names are kept.
+    // What the record keeps of a tag read while it has not ended: slot i for
+    // the element m_arrOpen[i] (in place) or for the tag at depth i + 1 (by
+    // steps); in place, the slot after the open elements' for the tag just stored.
+    struct stOpenRecord {
+        COrvelTagData1::CMark mark;  // the store just after the tag was made (a read without tree)
+        long long nStart = 0;        // where the tag begins (see NoteTag)
+        long long nTextOffset =
+            0;  // in place: its text's first byte that is not white space, once it has one
+        bool bHasChildren = false;
+        bool bUnreadable = false;  // counted already as a tag that would not read back
+    };
+
+    // Adds nCount findings of a kind to the record; the place and names of the
+    // first in the input are kept.
     void NoteFinding(ORVEL_READ_FINDING eKind, long long nCount, long long nOffset, const char* pszTag,
-                     const char* pszAttr);
-    // The findings of one attribute stored by steps, the cursor on the tag's last ">".
-    void NoteBySteps(bool bTrimmed, long long nReplaced, const char* pszTag, const char* pszAttr);
+                     const char* pszAttr, const char* pText = nullptr, int nText = 0, int nWhy = 0);
+    // The references other than the five in the n raw bytes at p, the first of which stand at nOffset.
+    void NoteReferences(const char* p, int n, long long nOffset, const char* pszTag);
+    // The tag just stored in slot nSlot, beginning at nStart, under the tag of
+    // slot nSlot - 1 (the root when nSlot is 0): counted, its slot filled, its
+    // attributes looked at as a write would write them.
+    void NoteTag(COrvelTagData1::CPooledTag tag, int nSlot, long long nStart);
+    // The tag of slot nSlot has ended: what its value and children tell, and a
+    // read without tree lets go of it.
+    void NoteTagEnd(COrvelTagData1::CPooledTag tag, int nSlot);
+    // The raw text of an element of slot nSlot, whose first byte stands at
+    // nOffset, as it ends: text lost beside its children, or the references in it.
+    void NoteOwnText(COrvelTagData1::CPooledTag tag, int nSlot, const char* pText, int nText,
+                     long long nOffset);
+    // NoteTag, NoteOwnText and NoteTagEnd for the in-place route.
     // SetPooledAttrs for the head of the tag pszTag stored in place, the cursor
     // on its ">", noting its findings: its attribute values trimmed (told from
-    // the raw ones in m_arrRawAttr) and those the store replaces.
-    void SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
-                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs);
+    // the raw ones in m_arrRawAttr), those the store replaces, the references
+    // in them; then NoteTag, and NoteTagEnd for an empty tag.
+    ORVEL_NOINLINE void NoteHeadInPlace(COrvelTagData1::CPooledTag tag, const stSpan& head,
+                                        ORVEL_TAGMODE eMode, const char* pszTag,
+                                        const COrvelTagAttrData* pAttrs, int nAttrs, int bEmptyTag);
+    ORVEL_NOINLINE void NoteTextInPlace(const char* pText);
+    ORVEL_NOINLINE void NoteLeafInPlace(COrvelTagData1::CPooledTag tag, const char* pText, int nText);
+    ORVEL_NOINLINE void NoteCloseInPlace(const stOpen& open);
+    // The record's part of BeginRead and EndRead: a read without tree lets go
+    // of what is left of its tags as it ends.
+    void BeginRecord();
+    void EndRecord();
+    stOpenRecord& OpenRecord(int nSlot) {
+        if (nSlot >= m_arrOpenRecord.GetSize()) {
+            m_arrOpenRecord.SetSize(nSlot + 1);
+        }
+        return m_arrOpenRecord[nSlot];
+    }
+    // The findings of one attribute stored by steps, the cursor on the tag's last ">".
+    void NoteBySteps(bool bTrimmed, long long nReplaced, const char* pszTag, const char* pszAttr);
     // The offset of a head's first byte, the cursor on its ">".
     long long HeadOffset(const stSpan& head) const {
         return head.p == m_strHead.GetString() ? m_nHeadStart : m_doc.CursorOffset() - (Cur() - head.p);
@@ -235,19 +279,25 @@ private:
     void ReleaseChunks(int nFrom);
 
     COrvelDocument1& m_doc;
-    const char* m_pChunkEnd;          // the end of the bytes of the cursor's chunk
-    const unsigned char* m_pClasses;  // byte classes of the code page, taken when a read starts
-    bool m_bInPlace;                  // the read takes the in-place route
-    long long m_nHeadStart;           // offset of the head text being split
-    const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
-    int m_nDepth;                     // levels of DataParse by steps in progress
-    COrvelStackRoom m_stackRoom;      // room for the steps' levels on the caller's stack
-    stOrvelReadRecord* m_pRecord;     // what the read records, or null
-    CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
-    CString m_strHead;                // a head that crosses chunks, gathered
-    COrvelOpenTexts m_texts;          // the texts of the open elements of the in-place route
-    CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
-    int m_nReleasedFrom;              // chunks from this one up to m_nReleasedTo are released
+    const char* m_pChunkEnd;           // the end of the bytes of the cursor's chunk
+    const unsigned char* m_pClasses;   // byte classes of the code page, taken when a read starts
+    bool m_bInPlace;                   // the read takes the in-place route
+    long long m_nHeadStart;            // offset of the head text being split
+    const char* m_pHeadAtCursor;       // instead, a short head split where it stands, the cursor on its ">"
+    int m_nDepth;                      // levels of DataParse by steps in progress
+    COrvelStackRoom m_stackRoom;       // room for the steps' levels on the caller's stack
+    stOrvelReadRecord* m_pRecord;      // what the read records, or null (not null without tree)
+    bool m_bWithoutTree;               // the read keeps no tree
+    COrvelTagData1* m_pMarkedStore;    // the store m_rootMark is of, held while a read without tree runs
+    COrvelTagData1::CMark m_rootMark;  // the root as that read began
+    CArray<stOpenRecord> m_arrOpenRecord;
+    long long m_aFirstCount[ORVEL_FINDING_KINDS];  // the count of each kind as the read began
+    stOrvelReadRecord m_ownRecord;   // the record of a read without tree that the host gave none
+    CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
+    CString m_strHead;               // a head that crosses chunks, gathered
+    COrvelOpenTexts m_texts;         // the texts of the open elements of the in-place route
+    CArray<stOpen> m_arrOpen;        // the open elements of the in-place route
+    int m_nReleasedFrom;             // chunks from this one up to m_nReleasedTo are released
     int m_nReleasedTo;
 };
 

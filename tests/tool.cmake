@@ -28,14 +28,6 @@ if(TARGET orveltag_tool)
     set_tests_properties(tool.manual PROPERTIES
       ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
   endif()
-
-  # The tool's input scan against the library's parser.
-  add_executable(markup_scan_test tool/markup_scan_test.cpp ${PROJECT_SOURCE_DIR}/tools/MarkupScan.cpp
-                                  ${PROJECT_SOURCE_DIR}/tools/TagWalk.cpp)
-  target_include_directories(markup_scan_test PRIVATE ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR}/support)
-  target_link_libraries(markup_scan_test PRIVATE orveltag_testing GTest::gtest GTest::gtest_main)
-  target_compile_options(markup_scan_test PRIVATE ${ORVELTAG_WARNINGS})
-  gtest_discover_tests(markup_scan_test PROPERTIES LABELS tool)
 endif()
 
 # Setting up as a new user on a machine without GoogleTest.

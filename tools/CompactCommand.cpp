@@ -9,7 +9,7 @@
 #include "ReplacementFile.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
-#include "WriteLoss.h"
+#include "LossReport.h"
 
 namespace {
 const char kStdoutLabel[] = "standard output";

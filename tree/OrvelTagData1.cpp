@@ -98,6 +98,56 @@ void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
     return pBlock;
 }
 
+COrvelTagData1::CMark COrvelTagData1::MarkAfter(CPooledTag tag) const {
+    CMark mark;
+    stTagData* pData = tag.m_pData;
+    if (pData == nullptr) {
+        return mark;
+    }
+    mark.m_pTag = pData;
+    mark.m_pChildArray = pData->pChildArray;
+    mark.m_nChildCount = pData->nChildCount;
+    mark.m_nTagCount = m_nTagCount;
+    mark.m_nStrBlocks = m_arrStrBlock.GetSize();
+    mark.m_nListBlocks = m_arrListBlock.GetSize();
+    mark.m_pStrNext = m_pStrNext;
+    mark.m_pStrEnd = m_pStrEnd;
+    mark.m_pListNext = m_pListNext;
+    mark.m_pListEnd = m_pListEnd;
+    return mark;
+}
+
+namespace {
+// Frees the blocks recorded from nKeep on.
+void FreeBlocksFrom(CPtrArray& arrBlocks, int nKeep) {
+    for (int i = nKeep; i < arrBlocks.GetSize(); ++i) {
+        OrvelFree(arrBlocks[i]);
+    }
+    if (nKeep < arrBlocks.GetSize()) {
+        arrBlocks.SetSize(nKeep);
+    }
+}
+}  // namespace
+
+void COrvelTagData1::LetGoSince(const CMark& mark) {
+    // Everything made since the mark lies behind it: records of higher index,
+    // texts and lists in the free room of the blocks then current or in later
+    // blocks. The marked tag's child list lies before it, unchanged.
+    stTagData* pData = mark.m_pTag;
+    if (pData == nullptr) {
+        return;
+    }
+    pData->pChildArray = mark.m_pChildArray;
+    pData->nChildCount = mark.m_nChildCount;
+    m_nTagCount = mark.m_nTagCount;
+    FreeBlocksFrom(m_arrStrBlock, mark.m_nStrBlocks);
+    m_pStrNext = mark.m_pStrNext;
+    m_pStrEnd = mark.m_pStrEnd;
+    FreeBlocksFrom(m_arrListBlock, mark.m_nListBlocks);
+    m_pListNext = mark.m_pListNext;
+    m_pListEnd = mark.m_pListEnd;
+}
+
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pszName,
                                          const char* pszValue, ORVEL_TAGMODE eMode) {
     // The parent's record does not move when records are added.

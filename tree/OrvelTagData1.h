@@ -160,10 +160,44 @@ public:
         return 1;
     }
 
+    // The answers of a view (below) for a tag the parser holds, and the number of its children.
+    class CTagView;
+    static CTagView ViewOfPooled(CPooledTag tag);
+    static int GetChildCount(CPooledTag tag) { return tag.m_pData == nullptr ? 0 : tag.m_pData->nChildCount; }
+
+    // Beyond the described operations, for a read that keeps no tree: the
+    // store as it is just after a tag was made whole (its texts and
+    // attributes, its children so far), and the way back to that.
+    class CMark {
+    public:
+        CMark() = default;
+
+    private:
+        friend class COrvelTagData1;
+        stTagData* m_pTag = nullptr;
+        std::uint32_t* m_pChildArray = nullptr;
+        int m_nChildCount = 0;
+        int m_nTagCount = 0;
+        int m_nStrBlocks = 0;
+        int m_nListBlocks = 0;
+        char* m_pStrNext = nullptr;
+        char* m_pStrEnd = nullptr;
+        char* m_pListNext = nullptr;
+        char* m_pListEnd = nullptr;
+    };
+    CMark MarkAfter(CPooledTag tag) const;
+    // Whether the mark is of the tag's parent.
+    static bool IsMarkOfParent(const CMark& mark, CPooledTag tag) {
+        return mark.m_pTag != nullptr && tag.m_pData != nullptr && tag.m_pData->nParent == mark.m_pTag->nSelf;
+    }
+    // Lets go of every tag, text and list made since the mark: the marked tag
+    // has the children it had then, and the room of the others is used again.
+    // Positions of the tags let go of name no tag from then on.
+    void LetGoSince(const CMark& mark);
+
     // One tag's record as the writer reads it, looked up once instead of on every
     // call: the stored texts themselves, pointers into the pool (null for no
     // text) that stay valid as long as the store. See CTagView below.
-    class CTagView;
     CTagView GetTagView(COrvelTagPosition pos) const;
 
     // Beyond the described operations, for handles that walk the tree every way
@@ -452,4 +486,8 @@ inline COrvelTagData1::CTagView COrvelTagData1::GetTagView(COrvelTagPosition pos
 
 inline COrvelTagData1::CTagView COrvelTagData1::ViewOfRecord(const void* pRecord) {
     return CTagView(Record(pRecord));
+}
+
+inline COrvelTagData1::CTagView COrvelTagData1::ViewOfPooled(CPooledTag tag) {
+    return CTagView(tag.m_pData);
 }

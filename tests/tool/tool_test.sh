@@ -765,12 +765,11 @@ EOF
   run format loss.xml
   expect_same "$work/edit.xml" <"$work/out"
 
-  # A pipe cannot be read twice: the lost text is found in the tree, without a position.
+  # A pipe, which cannot be read twice, gets the same findings and positions:
+  # they come from the read itself.
   if posix_only "no /dev/stdin (what - reads is a copy there)"; then
     (cd "$fixtures" && cat loss.xml | "$tool" check /dev/stdin) >"$work/out" 2>"$work/err"
-    expect_err <<'EOF'
-/dev/stdin: warning: the text of <p> beside its child elements is not written (2 elements in all)
-EOF
+    expect_err <<<"${warnings//loss.xml/\/dev\/stdin}"
   fi
 }
 
@@ -828,17 +827,18 @@ test_read_back() {
     expect_status 1
     expect_out </dev/null
     sed -i '/has white space at an end/d' "$work/err"  # the trimmed attribute: test_silent_changes
-    expect_err <<<"$work/rb.xml: error: $why"
+    expect_err <<<"$work/rb.xml:$why"
     run format --in-place "$work/rb.xml"
     expect_status 1
     cmp -s "$work/rb.orig" "$work/rb.xml" || fail "$text: --in-place wrote markup that does not read back"
     tail -n 1 "$work/err" | expect_same <(echo "$work/rb.xml: left unchanged: the new text would lose or change text (--force writes it)")
   done <<'EOF'
-<r><a>x\x82 </a></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed
-<r><a>x\x82\t</a><b>y\x82\r\n</b></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed (2 tags in all)
-<r><a x="y\x82 "/></r>|<a> would not read back as written: an attribute ends in the first byte of a double-byte character
-<?c v='\x82\t'?><r/>|<c> would not read back as written: an attribute ends in the first byte of a double-byte character
-<r><a/ >t</a/></r>|<a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
+<r><a>x\x82 </a></r>|1:4: error: <a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed
+<r><a>x\x82\t</a><b>y\x82\r\n</b></r>|1:4: error: <a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed (2 tags in all)
+<r><a x="y\x82 "/></r>|1:4: error: <a> would not read back as written: an attribute ends in the first byte of a double-byte character
+<?c v='\x82\t'?><r/>|1:1: error: <c> would not read back as written: an attribute ends in the first byte of a double-byte character
+<r><a/ >t</a/></r>|1:4: error: <a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
+<r>\n  <b><a/ >t</a/></b></r>|2:6: error: <a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
 EOF
   # Kept: a whole double-byte character before the space, "a/" without text
   # or with an attribute, and UTF-8, where no byte waits for a second one.
@@ -1361,8 +1361,7 @@ test_progress_terminal() {
   [ "$(tail -n 1 "$work/widths")" -le 39 ] || fail "after the resize a bar is $(tail -n 1 "$work/widths") columns wide"
 
   # The writing bar of format and convert shows the share of the lines
-  # written, counted from the document, never above 100 %; from a pipe, whose
-  # lines are not counted, the bytes alone.
+  # written, counted by the read, never above 100 %; from a pipe too.
   local command
   for command in format 'convert --to utf-8'; do
     script -qefc "'$tool' $command '$work/big.xml' -o '$work/big.out'" "$work/typescript" </dev/null >/dev/null 2>&1
@@ -1371,8 +1370,9 @@ test_progress_terminal() {
     [ "$(sort -n "$work/shares" | tail -n 1)" -le 100 ] || fail "$command: a share above 100 %"
   done
   script -qefc "cat '$work/big.xml' | '$tool' format - -o '$work/big.out'" "$work/typescript" </dev/null >/dev/null 2>&1
-  grep -q $'\rwriting [0-9.]* MiB, ' "$work/typescript" || fail "no writing bar for a pipe"
-  ! grep -q $'\rwriting.*%' "$work/typescript" || fail "a share for a pipe, whose lines are not counted"
+  tr '\r' '\n' <"$work/typescript" | sed -n 's/^writing \[[#-]*\] *\([0-9]*\)% [0-9.]* MiB.*/\1/p' >"$work/shares"
+  [ -s "$work/shares" ] || fail "a pipe: no writing bar with a share of lines"
+  [ "$(sort -n "$work/shares" | tail -n 1)" -le 100 ] || fail "a pipe: a share above 100 %"
 }
 
 # bar_widths TYPESCRIPT: the width of each drawn bar, one a line, in order.
