@@ -144,6 +144,11 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
 }
 
 int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
+    return m_pRecord == nullptr ? ReadInPlaceAs<false>(parent) : ReadInPlaceAs<true>(parent);
+}
+
+template <bool bRecord>
+int COrvelReader::ReadInPlaceAs(COrvelTagPosition parent) {
     // One tag and all its content. An element whose content is not all read at
     // once stays open on m_arrOpen until its end tag; its children are read in
     // the same loop, so the depth costs no stack.
@@ -154,11 +159,11 @@ int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
         return 0;
     }
     StepNext();
-    if (tag.bEmptyTag || StoreTextInPlace(tag, nStartIndex)) {
+    if (tag.bEmptyTag || StoreTextInPlace<bRecord>(tag, nStartIndex)) {
         ReleaseBehind(nStartIndex);
         return 1;
     }
-    const int nResult = ReadContentInPlace(nBase);
+    const int nResult = ReadContentInPlace<bRecord>(nBase);
     if (!nResult) {
         m_arrOpen.SetSize(nBase);  // the read ends here
         m_texts.Clear();
@@ -166,10 +171,11 @@ int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
     return nResult;
 }
 
+template <bool bRecord>
 int COrvelReader::ReadContentInPlace(int nBase) {
     for (;;) {
         const int nTop = m_arrOpen.GetSize() - 1;
-        if (!TakeContentText(m_arrOpen[nTop].text)) {
+        if (!TakeContentText<bRecord>(m_arrOpen[nTop].text)) {
             return FailEndTagMissing(m_arrOpen[nTop].name.p, m_arrOpen[nTop].name.n);
         }
         // The cursor is on a "<": the byte after it tells an end tag from a child.
@@ -191,7 +197,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
             if (!EndTagInPlace(open.name) && !CheckEndTag(open.name.p, open.name.n)) {
                 return 0;
             }
-            CloseInPlace(open);
+            CloseInPlace<bRecord>(open);
             m_arrOpen.SetSize(nTop);
             if (nTop == nBase) {
                 return 1;
@@ -206,7 +212,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
                 return 0;
             }
             StepNext();
-            if (!child.bEmptyTag && !StoreTextInPlace(child, nStartIndex)) {
+            if (!child.bEmptyTag && !StoreTextInPlace<bRecord>(child, nStartIndex)) {
                 continue;  // the child is open now
             }
             ReleaseBehind(nStartIndex);
@@ -284,6 +290,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     return 1;
 }
 
+template <bool bRecord>
 int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     // The start of the element's content, up to its first "<" in this chunk.
     // When that is the end tag "</name>", the content is one run of text, which
@@ -297,7 +304,7 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     if (pLt != nullptr && pLt < pEnd && pEnd - pLt >= tag.name.n + 3 && pLt[1] == '/' &&
         pLt[tag.name.n + 2] == '>' && SameBytes(pLt + 2, tag.name.p, tag.name.n)) {
         StoreValue(tag.record, pText, static_cast<int>(pLt - pText), pEnd);
-        if (m_pRecord != nullptr) {
+        if (bRecord) {
             NoteLeafInPlace(tag.record, pText, static_cast<int>(pLt - pText));
         }
         MoveTo(pLt + tag.name.n + 3);
@@ -309,19 +316,20 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     open.nStartIndex = nStartIndex;
     open.text = m_texts.Open();
     if (pLt != nullptr && pLt > pCur) {
-        AppendContentText(open.text, pText, static_cast<int>(pLt - pText));
+        AppendContentText<bRecord>(open.text, pText, static_cast<int>(pLt - pText));
         MoveTo(pLt);
     }
     return 0;
 }
 
+template <bool bRecord>
 void COrvelReader::AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n) {
     const char* pEnd = p + n;
     const char* pText = OrvelSkipSpaces(m_pClasses, p, pEnd);
     if (!m_texts.HoldsText(text)) {
         // Leading white space is trimmed from the value anyway: it is passed over,
         // so that indentation between child tags is never copied.
-        if (m_pRecord != nullptr && pText < pEnd) {
+        if (bRecord && pText < pEnd) {
             NoteTextInPlace(pText);
         }
         m_texts.AppendText(text, pText, static_cast<int>(pEnd - pText));
@@ -332,6 +340,7 @@ void COrvelReader::AppendContentText(COrvelOpenTexts::stMark text, const char* p
     }
 }
 
+template <bool bRecord>
 bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
     // The content is copied as it is read, so the chunks behind the cursor are
     // released as it goes: a long text or run of white space is never held twice.
@@ -349,7 +358,7 @@ bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
         SkipSpaceReleasing();
     }
     return ScanTextAcross(ORVEL_BC_LT, [this, text](const char* p, int n) {
-        AppendContentText(text, p, n);
+        AppendContentText<bRecord>(text, p, n);
         ReleasePassed();
     });
 }
@@ -364,8 +373,8 @@ bool COrvelReader::EndTagInPlace(const stSpan& name) {
     return true;
 }
 
+template <bool bRecord>
 void COrvelReader::CloseInPlace(const stOpen& open) {
-    const bool bRecord = m_pRecord != nullptr;
     if (bRecord) {
         NoteCloseInPlace(open);
     }

@@ -240,8 +240,13 @@ private:
 
     // The driver's two routes.
     int StoreTagBySteps(COrvelTagPosition parent, CString& strName, int& bEmptyTag, COrvelTagPosition& pos);
+    // The in-place route is made twice: without the record's work (bRecord
+    // false, a read that records nothing pays nothing for it) and with it.
     int ReadInPlace(COrvelTagPosition parent);
+    template <bool bRecord>
+    int ReadInPlaceAs(COrvelTagPosition parent);
     // The content of the open elements above nBase on m_arrOpen, up to the end tag of the lowest.
+    template <bool bRecord>
     int ReadContentInPlace(int nBase);
     int StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag);
     // True when a short head at the cursor was found and split in one pass
@@ -252,11 +257,15 @@ private:
     // else 0 with the element opened and the cursor past the text read.
     // Inlined into the driver's loops, as StoreValue is into it: a call and
     // its saved registers cost more than most texts.
+    template <bool bRecord>
     ORVEL_ALWAYS_INLINE int StoreTextInPlace(const stStored& tag, int nStartIndex);
+    template <bool bRecord>
     void AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n);
+    template <bool bRecord>
     bool TakeContentText(COrvelOpenTexts::stMark text);
     // "</name>" as it stands, the cursor on its "/": passed when it is whole in the chunk.
-    bool EndTagInPlace(const stSpan& name);
+    ORVEL_ALWAYS_INLINE bool EndTagInPlace(const stSpan& name);
+    template <bool bRecord>
     void CloseInPlace(const stOpen& open);
     // Trims, copies and decodes the text into the pool as the element's value.
     // pReadEnd: as far as the text may be read in blocks (null: not past it).
