@@ -1322,6 +1322,35 @@ test_options() {
   grep -q '^orveltag [0-9]' "$work/out" || fail "--version: $(cat "$work/out")"
 }
 
+test_memory() {
+  # check keeps no tree: its peak memory is that of a few input chunks and
+  # the open elements, whatever the size of the file. Each input is about
+  # 100 MB, made here (bounded by head) and removed before the next: records
+  # under one element, line feeds between two tags, elements 10,000 deep in turn.
+  posix_only "the peak of a Wine process is Wine's" || exit 77
+  if [ ! -x /usr/bin/time ]; then
+    echo "skipped: no /usr/bin/time to measure the peak memory"
+    exit 77
+  fi
+  local big="$work/big.xml" kind peak round
+  round=$(printf '<d x="1">%.0s' $(seq 10000); printf '</d>%.0s' $(seq 10000))
+  for kind in records lines nested; do
+    case $kind in
+      records) { echo '<r>'; yes '  <i a="1" b="x &amp; y"><t>title</t><n/>v</i>' | head -n 2000000; echo '</r>'; } >"$big" ;;
+      lines) { printf '<r>'; yes '' | head -c 100000000; printf '<a/></r>'; } >"$big" ;;
+      nested) yes "$round" | head -n 770 >"$big" ;;
+    esac
+    /usr/bin/time -f '%M' -o "$work/peak" "$tool" check "$big" >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    grep -q ': ok, ' "$work/out" || fail "$kind: $(head -c 300 "$work/out" "$work/err")"
+    peak=$(tail -n 1 "$work/peak")
+    [ "$peak" -lt 32768 ] || fail "$kind: check of $(stat -c %s "$big") bytes peaked at $peak KiB"
+    echo "$kind: $(stat -c %s "$big") bytes, check peaked at $peak KiB"
+    rm -f "$big"
+  done
+}
+
 test_progress() {
   make_big_document "$work/big.xml"
   # Standard error is a file here, not a terminal: no bar.
