@@ -221,6 +221,7 @@ private:
     const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
     int m_nDepth;                     // nesting depth of the element being read by steps
     CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
+    CArray<int> m_arrNameLength;      // the lengths of their names as stored
     CString m_strHead;                // a head that crosses chunks, gathered
     CString m_strValue;               // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
