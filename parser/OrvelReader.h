@@ -161,7 +161,7 @@ private:
     int SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd);
     // Inlined into each caller, so that the finder's masks stay in registers.
     template <class Finder>
-    ORVEL_ALWAYS_INLINE int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
+    ORVEL_ALWAYS_INLINE int SplitHeadWith(Finder& finder, const char* s, int n, int& nNameEnd);
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
                     int nRawName = 0);
 
