@@ -17,6 +17,7 @@
 
 #include "OrvelByteClass.h"
 #include "OrvelOutOfLine.h"
+#include "OrvelScanKernel.h"
 
 // Finds bytes of a head of any length through bit masks of 64 bytes at a time,
 // made as the finds go forward: every find starts at or after the byte where
@@ -89,12 +90,10 @@ private:
             std::memcpy(aCopy, p, static_cast<std::size_t>(nLeft));
             p = aCopy;
         }
-        std::uint64_t nHigh = 0;
-        std::uint64_t nSpace = 0;
-        std::uint64_t nEq = 0;
-        std::uint64_t nApos = 0;
-        std::uint64_t nQuot = 0;
-        Classify(p, nHigh, nSpace, nEq, nApos, nQuot);
+        OrvelBlockClasses classes;
+        OrvelScanKernelInUse().pfnClassify64(p, classes);
+        const std::uint64_t nHigh = classes.nHigh;
+        const std::uint64_t nSpace = classes.nSpace;
         const std::uint64_t nEnd = nLeft < kBlock ? std::uint64_t(1) << nLeft : 0;
         const std::uint64_t nHead = nEnd - 1;  // all ones for a whole block
         std::uint64_t nSecond = m_nCarry;
@@ -113,51 +112,10 @@ private:
         const std::uint64_t nPlain = nHead & ~nSecond;
         m_nSpace = (nSpace & nPlain) | nEnd;
         m_nOther = (~nSpace & nHead) | nSecond | nEnd;
-        m_nEq = (nEq & nPlain) | nEnd;
-        m_nApos = (nApos & nPlain) | nEnd;
-        m_nQuot = (nQuot & nPlain) | nEnd;
+        m_nEq = (classes.nEq & nPlain) | nEnd;
+        m_nApos = (classes.nApos & nPlain) | nEnd;
+        m_nQuot = (classes.nQuot & nPlain) | nEnd;
     }
-    // The bytes above 0x7F, white space, "=", "'" and '"' among the 64 at p.
-    void Classify(const char* p, std::uint64_t& nHigh, std::uint64_t& nSpace, std::uint64_t& nEq,
-                  std::uint64_t& nApos, std::uint64_t& nQuot) const {
-#if ORVEL_HAVE_SSE2
-        for (int i = 0; i < kBlock; i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const std::uint64_t nBlockHigh = Bits(bytes);
-            // Most heads are one line: where no byte is below 0x20, the white space is the spaces.
-            const __m128i space = _mm_set1_epi8(' ');
-            std::uint64_t nBlockSpace = Bits(_mm_cmpeq_epi8(bytes, space));
-            if ((Bits(_mm_cmplt_epi8(bytes, space)) & ~nBlockHigh) != 0) {
-                nBlockSpace = Bits(_mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
-            }
-            nHigh |= nBlockHigh << i;
-            nSpace |= nBlockSpace << i;
-            nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
-            nApos |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))) << i;
-            nQuot |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))) << i;
-        }
-#else
-        for (int i = 0; i < kBlock; ++i) {
-            const unsigned char c = static_cast<unsigned char>(p[i]);
-            const unsigned nClass = m_pClasses[c];
-            const std::uint64_t nBit = std::uint64_t(1) << i;
-            nHigh |= c >= 0x80 ? nBit : 0;
-            nSpace |= (nClass & ORVEL_BC_SPACE) ? nBit : 0;
-            nEq |= (nClass & ORVEL_BC_EQ) ? nBit : 0;
-            nApos |= c == '\'' ? nBit : 0;
-            nQuot |= c == '"' ? nBit : 0;
-        }
-#endif
-    }
-#if ORVEL_HAVE_SSE2
-    static std::uint64_t Bits(__m128i mask) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(mask));
-    }
-#endif
-
     const unsigned char* m_pClasses;
     const char* m_s;
     const char* m_pReadEnd;
