@@ -25,6 +25,25 @@ std::uint64_t OrvelHashFoldedWide(const OrvelHashKey& key, const unsigned char* 
     return Finish(h, key.k1);
 }
 
+std::uint64_t OrvelHashLongName(const OrvelHashKey& key, const unsigned char* p, std::size_t n, int bNoCase) {
+    using namespace OrvelNameHashDetail;
+    std::uint64_t h = key.k0 ^ n;
+    for (std::size_t i = 0;; i += 8) {
+        // The last word ends with the name, overlapping the one before it.
+        std::uint64_t m = Load64(p + (i + 8 < n ? i : n - 8));
+        if (bNoCase) {
+            if (m & kHigh) {
+                return OrvelHashFoldedWide(key, p, n);
+            }
+            m = FoldWord(m);
+        }
+        h = Absorb(h, m);
+        if (i + 8 >= n) {
+            return Finish(h, key.k1);
+        }
+    }
+}
+
 namespace {
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += OrvelNameHashDetail::kMul);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "OrvelOutOfLine.h"
+
 struct OrvelHashKey {
     std::uint64_t k0;
     std::uint64_t k1;
@@ -59,37 +61,29 @@ inline std::uint64_t Load32(const unsigned char* p) {
 // 0x7F in the same places, so it is hashed here too.
 std::uint64_t OrvelHashFoldedWide(const OrvelHashKey& key, const unsigned char* p, std::size_t n);
 
+// OrvelHashName of a name of more than 8 bytes.
+std::uint64_t OrvelHashLongName(const OrvelHashKey& key, const unsigned char* p, std::size_t n, int bNoCase);
+
 // The hash of the n bytes of a name. Under bNoCase the name is hashed as
 // OrvelCompareNoCase compares it in the current code page: single-byte
 // capitals as small letters, the two bytes of a double-byte character as they
 // stand. Names that compare equal share a hash; names that differ only in the
-// case of a second byte do not. Inline: most names are one word, read in two
-// loads that may overlap, and cost two multiplications.
-inline std::uint64_t OrvelHashName(const OrvelHashKey& key, const char* pName, std::size_t n, int bNoCase) {
+// case of a second byte do not. Inline for names of up to 8 bytes (most
+// names): two loads that may overlap, and two multiplications.
+ORVEL_ALWAYS_INLINE std::uint64_t OrvelHashName(const OrvelHashKey& key, const char* pName, std::size_t n,
+                                                int bNoCase) {
     using namespace OrvelNameHashDetail;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(pName);
-    std::uint64_t h = key.k0 ^ n;  // the words may overlap: the length tells them apart
+    if (n > 8) {
+        return OrvelHashLongName(key, p, n, bNoCase);
+    }
     std::uint64_t m;
-    if (n <= 8) {
-        if (n >= 4) {
-            m = Load32(p) | Load32(p + n - 4) << 32;
-        } else {
-            m = n == 0 ? 0
-                       : p[0] | static_cast<std::uint64_t>(p[n >> 1]) << 8 |
-                             static_cast<std::uint64_t>(p[n - 1]) << 16;
-        }
+    if (n >= 4) {
+        m = Load32(p) | Load32(p + n - 4) << 32;
     } else {
-        for (std::size_t i = 0; i < n - 8; i += 8) {
-            m = Load64(p + i);
-            if (bNoCase) {
-                if (m & kHigh) {
-                    return OrvelHashFoldedWide(key, p, n);
-                }
-                m = FoldWord(m);
-            }
-            h = Absorb(h, m);
-        }
-        m = Load64(p + n - 8);
+        m = n == 0 ? 0
+                   : p[0] | static_cast<std::uint64_t>(p[n >> 1]) << 8 |
+                         static_cast<std::uint64_t>(p[n - 1]) << 16;
     }
     if (bNoCase) {
         if (m & kHigh) {
@@ -97,7 +91,8 @@ inline std::uint64_t OrvelHashName(const OrvelHashKey& key, const char* pName, s
         }
         m = FoldWord(m);
     }
-    return Finish(Absorb(h, m), key.k1);
+    // The words may overlap: the length tells them apart.
+    return Finish(Absorb(key.k0 ^ n, m), key.k1);
 }
 
 // The key of this process, drawn from the system's random source at first use.
