@@ -260,11 +260,11 @@ public:
         m_out += "/>\n";
     }
 
-    // One chain of 32 to 128 nested elements, one tag a line with no
+    // One chain of 32 to 96 nested elements, one tag a line with no
     // indentation (the nesting, not the white space, is what it measures), a
-    // word at the innermost.
+    // word at the innermost: under the 100 levels tinyxml2 reads.
     void Chain(long nSerial) {
-        const int nDepth = m_random.Between(32, 128);
+        const int nDepth = m_random.Between(32, 96);
         for (int i = 0; i < nDepth; ++i) {
             m_out += i == 0 ? "<chain" : "<node";
             Attr(i == 0 ? "id" : "d");

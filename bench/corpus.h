@@ -10,7 +10,7 @@ enum class CorpusKind {
     kRecordsSjis,     // the same records with Shift_JIS text, names and attribute values
     kLongText,        // documents whose bodies are values of 4 KB to 128 KB
     kManyAttributes,  // rows of 24 to 64 attributes each
-    kDeep,            // chains of 32 to 128 nested elements, one attribute each, not indented
+    kDeep,            // chains of 32 to 96 nested elements, one attribute each, not indented
 };
 
 // Parses a kind's name ("records", "records-sjis", "longtext", "manyattr", "deep").
