@@ -17,8 +17,11 @@ class ScanKernelTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         if (!OrvelFaultForceScanKernel(GetParam())) {
+            // Every build has the plain kernel; the vector ones depend on the build and the processor.
+            ASSERT_STRNE(GetParam(), "scalar") << "the plain kernel cannot be forced";
             GTEST_SKIP() << "no " << GetParam() << " kernel in this build or on this processor";
         }
+        ASSERT_STREQ(OrvelScanKernelInUse().pszName, GetParam());
     }
     void TearDown() override { OrvelFaultForceScanKernel(nullptr); }
 
