@@ -172,7 +172,8 @@ private:
     // on its ">", noting its findings: its attribute values trimmed (told from
     // the raw ones in m_arrRawAttr) and those the store replaces.
     void SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
-                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs, const int* pNameLengths);
+                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs,
+                              const int* pNameLengths);
     // The offset of a head's first byte, the cursor on its ">".
     long long HeadOffset(const stSpan& head) const {
         return head.p == m_strHead.GetString() ? m_nHeadStart : m_doc.CursorOffset() - (Cur() - head.p);
