@@ -163,7 +163,10 @@ TEST_P(InputLimitsLongestTextTest, StringOfTwoGigabytesLessOneIsRead) {
     if (!text.WhyNot().empty()) {
         GTEST_SKIP() << text.WhyNot();
     }
-    ASSERT_EQ(std::strlen(text.Text()), static_cast<std::size_t>(INT_MAX));
+    // Its zero byte at INT_MAX, told without strlen, whose result compilers for
+    // 32-bit systems take to be below 2^31 whatever it is.
+    ASSERT_EQ(text.Text()[INT_MAX], 0);
+    ASSERT_NE(text.Text()[INT_MAX - 1], 0);
     EXPECT_EQ(Doc().ReadString(text.Text()), c.pszCode == nullptr ? 1 : 0);
     EXPECT_EQ(ReportLine(Doc()), c.pszCode == nullptr ? "" : ExpectedReport(c.pszCode));
     EXPECT_EQ(DumpTree(Doc()), c.pszTree);
