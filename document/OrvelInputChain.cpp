@@ -21,7 +21,7 @@ long long OrvelFaultChunkReleaseVisits() noexcept {
 
 int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
-        AddChunk(pData, nLen, false);
+        COrvelDocumentState::Of(*this).AddChunk(pData, nLen, false);
     } catch (...) {
         OrvelFree(pData);
         throw;
@@ -30,12 +30,12 @@ int COrvelDocument1::AddData(char* pData, int nLen) {
 }
 
 int COrvelDocument1::AddData(const char* pData, int nLen) {
-    AddChunk(pData, nLen, true);
+    COrvelDocumentState::Of(*this).AddChunk(pData, nLen, true);
     return 1;
 }
 
-void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
-    COrvelDocumentState& state = State();
+void COrvelDocumentState::AddChunk(const char* pData, int nLen, bool bBorrowed) {
+    COrvelDocumentState& state = *this;
     if (!bBorrowed && state.m_nZeroOffset < 0) {
         // Texts are kept zero-terminated, so a zero byte in a file cannot be
         // kept: the input ends there, and a read that gets that far fails.
@@ -50,11 +50,11 @@ void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
     trace.nLen = nLen;
     trace.pBorrowed = bBorrowed ? pData : nullptr;
     state.m_arrTrace.Add(trace);
-    stBuf buf;
+    COrvelDocument1::stBuf buf;
     buf.pData = pData;
     buf.nLen = nLen;
     buf.bBorrowed = bBorrowed;
-    m_arrBuf.Add(buf);
+    m_doc.m_arrBuf.Add(buf);
     state.m_nInputSize += nLen;
 }
 
@@ -69,11 +69,11 @@ int COrvelDocument1::DeleteData(int nIndex) {
     if (buf.pData != nullptr) {
         const CArray<COrvelDocumentState::stTrace>& arrTrace = m_pState->m_arrTrace;
         if (nIndex < arrTrace.GetSize() && !buf.bBorrowed) {
-            CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
+            m_pState->CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
         }
         if (!buf.bBorrowed) {
-            KeepOrFree(const_cast<char*>(buf.pData),
-                       nIndex < arrTrace.GetSize() ? arrTrace[nIndex].nCapacity : 0);
+            m_pState->KeepOrFree(const_cast<char*>(buf.pData),
+                                 nIndex < arrTrace.GetSize() ? arrTrace[nIndex].nCapacity : 0);
         }
         buf.pData = nullptr;
         buf.nLen = 0;
@@ -81,10 +81,10 @@ int COrvelDocument1::DeleteData(int nIndex) {
     return 1;
 }
 
-void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
+void COrvelDocumentState::KeepOrFree(char* pData, int nCapacity) {
     // One released chunk is kept for the next one, so that a long file is not
     // read through an allocation and a free (and a heap trimmed back) per chunk.
-    COrvelDocumentState& state = State();
+    COrvelDocumentState& state = *this;
     if (state.m_pSpareChunk == nullptr && nCapacity > 0) {
         state.m_pSpareChunk = pData;
         state.m_nSpareCapacity = nCapacity;
@@ -93,8 +93,8 @@ void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
     OrvelFree(pData);
 }
 
-char* COrvelDocument1::TakeChunkStorage(int nCapacity) {
-    COrvelDocumentState& state = State();
+char* COrvelDocumentState::TakeChunkStorage(int nCapacity) {
+    COrvelDocumentState& state = *this;
     if (state.m_pSpareChunk != nullptr && state.m_nSpareCapacity >= nCapacity) {
         char* pData = state.m_pSpareChunk;
         state.m_pSpareChunk = nullptr;
@@ -103,19 +103,19 @@ char* COrvelDocument1::TakeChunkStorage(int nCapacity) {
     return static_cast<char*>(OrvelTryAlloc(static_cast<std::size_t>(nCapacity)));
 }
 
-void COrvelDocument1::FreeSpareChunk() {
-    OrvelFree(m_pState->m_pSpareChunk);
-    m_pState->m_pSpareChunk = nullptr;
+void COrvelDocumentState::FreeSpareChunk() {
+    OrvelFree(m_pSpareChunk);
+    m_pSpareChunk = nullptr;
 }
 
-void COrvelDocument1::CountLineFeeds(int nIndex) {
-    COrvelDocumentState::stTrace& trace = m_pState->m_arrTrace[nIndex];
+void COrvelDocumentState::CountLineFeeds(int nIndex) {
+    stTrace& trace = m_arrTrace[nIndex];
     if (trace.nLineFeeds >= 0) {
         return;
     }
     // The caller's text read in place is still there after its release: it is
     // counted only when an error position needs it.
-    const stBuf& buf = m_arrBuf[nIndex];
+    const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
     trace.nLineFeeds = buf.pData != nullptr
                            ? OrvelCountLineFeeds(buf.pData, buf.nLen, trace.nLastLineFeed)
                            : OrvelCountLineFeeds(trace.pBorrowed, trace.nLen, trace.nLastLineFeed);
@@ -137,30 +137,30 @@ void COrvelDocument1::MoveNextChar() {
     while (nIndex < m_arrBuf.GetSize() && (m_arrBuf[nIndex].pData == nullptr || m_arrBuf[nIndex].nLen <= 0)) {
         ++nIndex;
     }
+    COrvelDocumentState& state = COrvelDocumentState::Of(*this);
     if (nIndex < m_arrBuf.GetSize()) {
-        EnterChunk(nIndex, 0);
+        state.EnterChunk(nIndex, 0);
         return;
     }
     m_nBufIndex = nIndex;
     m_nBufPos = 0;
     m_pCur = nullptr;
-    COrvelDocumentState& state = State();
     if (state.m_nZeroOffset >= 0) {
         state.m_bZeroReached = true;  // nothing after the zero byte is read
         return;
     }
-    if (m_pFile != nullptr && ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
+    if (m_pFile != nullptr && state.ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
         m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
-        EnterChunk(nIndex, 0);
+        state.EnterChunk(nIndex, 0);
     }
     state.m_bZeroReached = m_pCur == nullptr && state.m_nZeroOffset >= 0;
 }
 
-void COrvelDocument1::EnterChunk(int nIndex, int nPos) {
-    const stBuf& buf = m_arrBuf[nIndex];
-    m_nBufIndex = nIndex;
-    m_nBufPos = nPos;
-    m_pCur = buf.pData + nPos;
+void COrvelDocumentState::EnterChunk(int nIndex, int nPos) {
+    const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
+    m_doc.m_nBufIndex = nIndex;
+    m_doc.m_nBufPos = nPos;
+    m_doc.m_pCur = buf.pData + nPos;
     Reader().SetChunkEnd(buf.pData + buf.nLen);
 }
 
@@ -175,7 +175,7 @@ void COrvelDocument1::MoveBeforeChar() {
     for (int nIndex = m_nBufIndex - 1; nIndex >= 0; --nIndex) {
         const stBuf& buf = m_arrBuf[nIndex];
         if (buf.pData != nullptr && buf.nLen > 0) {
-            EnterChunk(nIndex, buf.nLen - 1);
+            COrvelDocumentState::Of(*this).EnterChunk(nIndex, buf.nLen - 1);
             return;
         }
     }

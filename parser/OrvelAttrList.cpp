@@ -21,7 +21,8 @@ int FindQuote(const Finder& finder, const char* s, int i, int n, char q) {
 
 int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                                        CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
-    return Reader().StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
+    return COrvelDocumentState::Of(*this).Reader().StartTagTermCheck(eMode, static_cast<CString&&>(strHead),
+                                                                     strName, arrAttr);
 }
 
 int COrvelReader::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
@@ -141,11 +142,11 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
 
 void COrvelReader::ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName, int nRawName) {
     const long long nHeadStart =
-        m_pHeadAtCursor != nullptr ? m_doc.CursorOffset() - (Cur() - m_pHeadAtCursor) : m_nHeadStart;
+        m_pHeadAtCursor != nullptr ? m_state.CursorOffset() - (Cur() - m_pHeadAtCursor) : m_nHeadStart;
     if (pRawName == nullptr) {
-        m_doc.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex);
+        m_state.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex);
         return;
     }
     const CString strRawName(pRawName, nRawName);
-    m_doc.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex, &strRawName);
+    m_state.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex, &strRawName);
 }

@@ -6,7 +6,7 @@
 #include "OrvelReader.h"
 
 int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
-    return Reader().GetTagValue(pos, strName, strValue);
+    return COrvelDocumentState::Of(*this).Reader().GetTagValue(pos, strName, strValue);
 }
 
 int COrvelReader::GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue) {
@@ -36,7 +36,7 @@ int COrvelReader::GetTagValue(COrvelTagPosition pos, const CString& strName, CSt
 int COrvelReader::AfterContentLt() {
     StepNext();
     if (Cur() == nullptr) {
-        m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
         return 0;
     }
     if (*Cur() == '/') {
@@ -52,7 +52,7 @@ int COrvelReader::FailEndTagMissing(const char* pName, int nName) {
 }
 
 int COrvelReader::FailTooDeep() {
-    m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT240);
+    m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT240);
     return 0;
 }
 
@@ -93,5 +93,5 @@ int COrvelReader::CheckEndTag(const char* pName, int nName) {
 }
 
 void COrvelReader::ReportEndTag(long nLine, int nMessage, const char* pName, int nName) {
-    m_doc.ReportEndTag(nLine, nMessage, CString(pName, nName));
+    m_state.ReportEndTag(nLine, nMessage, CString(pName, nName));
 }

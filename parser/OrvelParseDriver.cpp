@@ -69,7 +69,7 @@ const char* PooledText(const char* p, int n) {
 }  // namespace
 
 int COrvelDocument1::DataParse(COrvelTagPosition parent) {
-    return Reader().DataParse(parent);
+    return COrvelDocumentState::Of(*this).Reader().DataParse(parent);
 }
 
 int COrvelReader::DataParse(COrvelTagPosition parent) {

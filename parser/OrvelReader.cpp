@@ -4,8 +4,9 @@
 
 #include "OrvelMemory.h"
 
-COrvelReader::COrvelReader(COrvelDocument1& doc)
-    : m_doc(doc),
+COrvelReader::COrvelReader(COrvelDocumentState& state)
+    : m_state(state),
+      m_doc(state.m_doc),
       m_pChunkEnd(nullptr),
       m_pClasses(OrvelByteClasses()),
       m_bInPlace(false),
@@ -61,6 +62,6 @@ void COrvelReader::SkipSpaceReleasing() {
     const unsigned char* pClasses = m_pClasses;
     ScanAcross<false>(
         [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
-        [this](const char*, int) { m_doc.ReleaseBeforeCursor(); });
-    m_doc.ReleaseBeforeCursor();
+        [this](const char*, int) { m_state.ReleaseBeforeCursor(); });
+    m_state.ReleaseBeforeCursor();
 }

@@ -31,7 +31,7 @@
 
 class COrvelReader {
 public:
-    explicit COrvelReader(COrvelDocument1& doc);
+    explicit COrvelReader(COrvelDocumentState& state);
     COrvelReader(const COrvelReader&) = delete;
     COrvelReader& operator=(const COrvelReader&) = delete;
     static void* operator new(std::size_t nSize);
@@ -216,7 +216,8 @@ private:
     // Releases the chunks from nFrom up to the cursor's, passing over those known released.
     void ReleaseChunks(int nFrom);
 
-    COrvelDocument1& m_doc;
+    COrvelDocumentState& m_state;     // the document's reports, input chain and tree
+    COrvelDocument1& m_doc;           // the document's cursor and steps
     const char* m_pChunkEnd;          // the end of the bytes of the cursor's chunk
     const unsigned char* m_pClasses;  // byte classes of the code page, taken when a read starts
     bool m_bInPlace;                  // the read takes the in-place route

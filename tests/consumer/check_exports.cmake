@@ -54,3 +54,32 @@ endforeach()
 if(hidden)
   message(FATAL_ERROR "internal symbols are exported:\n${hidden}")
 endif()
+
+# COrvelDocument1 exports its described operations and the few that hosts use
+# beyond them (GetErrorPosition, KeepOwnSteps), and nothing else: the work
+# behind them lives in the library's internal classes.
+set(document_members
+  "COrvelDocument1()" "~COrvelDocument1()" "Initialize(int, ORVEL_SPACEMODE)" "ReadFile(char const*)"
+  "WriteFile(char const*, ORVEL_CHARCODE, ORVEL_ENDOFLINE)" "ReadString(char const*)" "WriteString(CString&)"
+  "GetRootTag(COrvelTag1**)" "GetErrorPosition(long long&, long long&, long long&) const"
+  "GetErrorPosition(long long&, int&, int&) const" "FileParse()" "DataParse(COrvelTagPosition)"
+  "DataParseTerm()" "ReadFileData(int)"
+  "GetTagName(ORVEL_TAGMODE&, CString&, CArray<COrvelTagAttr, COrvelTagAttr&>&, int&)"
+  "GetTagValue(COrvelTagPosition, CString, CString&)" "StartTagHeadCheck(CString&, ORVEL_TAGMODE&, int&)"
+  "StartTagTermCheck(ORVEL_TAGMODE, CString, CString&, CArray<COrvelTagAttr, COrvelTagAttr&>&)"
+  "IsSpace(char const*)" "ReplacePredefinedEntities(CString&, int)" "WriteFileData(COrvelTagPosition)"
+  "WriteFileLineData(char const*)" "GetEndOfLineString(ORVEL_ENDOFLINE)"
+  "WriteStringData(COrvelTagPosition, CString&)" "KeepOwnSteps(int)" "AddData(char*, int)"
+  "AddData(char const*, int)" "DeleteData(int)" "MoveNextChar()" "MoveBeforeChar()")
+set(undescribed "")
+foreach(symbol IN LISTS symbols)
+  if(symbol MATCHES "^COrvelDocument1::(.*)$")
+    list(FIND document_members "${CMAKE_MATCH_1}" index)
+    if(index EQUAL -1)
+      string(APPEND undescribed "  ${symbol}\n")
+    endif()
+  endif()
+endforeach()
+if(undescribed)
+  message(FATAL_ERROR "COrvelDocument1 exports members beyond its interface:\n${undescribed}")
+endif()
