@@ -7,7 +7,7 @@
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
 #include "OrvelOperation.h"
-#include "OrvelReader.h"
+#include "OrvelParserCalls.h"
 #include "OrvelReportText.h"
 #include "OrvelTagData1.h"
 
@@ -50,15 +50,8 @@ bool COrvelDocumentState::KeepsOwnSteps(const COrvelDocument1& doc, int nSteps) 
     return pDeclared != nullptr && *pDeclared == type;
 }
 
-COrvelReader& COrvelDocumentState::Reader() {
-    if (m_pReader == nullptr) {
-        m_pReader = new COrvelReader(*this);  // with the first read or parse step
-    }
-    return *m_pReader;
-}
-
 COrvelDocumentState::~COrvelDocumentState() {
-    delete m_pReader;
+    OrvelDeleteReader(m_pReader);
 }
 
 COrvelDocument1::~COrvelDocument1() {
@@ -148,7 +141,7 @@ void COrvelDocumentState::ReleaseInput(COrvelDocument1& doc) {
     }
     COrvelDocumentState& state = *doc.m_pState;
     if (state.m_pReader != nullptr) {
-        state.m_pReader->EndRead();
+        OrvelEndRead(*state.m_pReader);
     }
     state.m_arrTrace.SetSize(0);  // the read is over: no error position needs the line feeds now
     for (int i = 0; i < doc.m_arrBuf.GetSize(); ++i) {

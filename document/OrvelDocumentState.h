@@ -14,6 +14,7 @@
 #include "OrvelArray.h"
 #include "OrvelDocument1.h"
 #include "OrvelMemory.h"
+#include "OrvelParserCalls.h"
 #include "OrvelStackRoom.h"
 #include "OrvelString.h"
 #include "OrvelTagTypes.h"
@@ -82,7 +83,12 @@ public:
 
     // Reading: the parser's reader (made with the first read or parse step), the
     // next chunk of a file (the memory exception without storage) and the top-level loop.
-    COrvelReader& Reader();
+    COrvelReader& Reader() {
+        if (m_pReader == nullptr) {
+            m_pReader = OrvelNewReader(*this);
+        }
+        return *m_pReader;
+    }
     int ReadNextChunk();
     int ParseTopLevel();
 

@@ -5,7 +5,7 @@
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
-#include "OrvelReader.h"
+#include "OrvelParserCalls.h"
 
 #if defined(ORVELTAG_FAULT_INJECTION)
 #include <atomic>
@@ -161,7 +161,7 @@ void COrvelDocumentState::EnterChunk(int nIndex, int nPos) {
     m_doc.m_nBufIndex = nIndex;
     m_doc.m_nBufPos = nPos;
     m_doc.m_pCur = buf.pData + nPos;
-    Reader().SetChunkEnd(buf.pData + buf.nLen);
+    OrvelSetChunkEnd(Reader(), buf.pData + buf.nLen);
 }
 
 void COrvelDocument1::MoveBeforeChar() {

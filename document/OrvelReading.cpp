@@ -7,7 +7,7 @@
 #include "OrvelMemory.h"
 #include "OrvelMessages.h"
 #include "OrvelOperation.h"
-#include "OrvelReader.h"
+#include "OrvelParserCalls.h"
 #include "OrvelTagData1.h"
 
 namespace {
@@ -169,16 +169,16 @@ int COrvelDocument1::ReadFileData(int nSize) {
 
 int COrvelDocumentState::ParseTopLevel() {
     COrvelReader& reader = Reader();
-    reader.BeginRead();
+    OrvelBeginRead(reader);
     COrvelTagPosition posRoot = m_doc.m_pTagData->GetRootPosition();
     // White space between top-level tags is passed over here, with the chunks
     // it fills released as it goes: no run of it is ever held whole.
-    reader.SkipSpaceReleasing();
+    OrvelSkipTopLevelSpace(reader);
     do {
         if (!m_doc.DataParse(posRoot)) {
             return 0;
         }
-        reader.SkipSpaceReleasing();
+        OrvelSkipTopLevelSpace(reader);
     } while (m_doc.m_pCur != nullptr);
     if (m_nZeroOffset >= 0) {
         ReportAt(__LINE__, ORVEL_MSG_ECT250, nullptr, m_nZeroOffset);

@@ -58,6 +58,30 @@ void COrvelReader::SkipSpace() {
         [](const char*, int) {});
 }
 
+COrvelReader* OrvelNewReader(COrvelDocumentState& state) {
+    return new COrvelReader(state);
+}
+
+void OrvelDeleteReader(COrvelReader* pReader) noexcept {
+    delete pReader;
+}
+
+void OrvelBeginRead(COrvelReader& reader) {
+    reader.BeginRead();
+}
+
+void OrvelEndRead(COrvelReader& reader) {
+    reader.EndRead();
+}
+
+void OrvelSetChunkEnd(COrvelReader& reader, const char* pEnd) {
+    reader.SetChunkEnd(pEnd);
+}
+
+void OrvelSkipTopLevelSpace(COrvelReader& reader) {
+    reader.SkipSpaceReleasing();
+}
+
 void COrvelReader::SkipSpaceReleasing() {
     const unsigned char* pClasses = m_pClasses;
     ScanAcross<false>(
