@@ -38,6 +38,11 @@ public:
         return *doc.m_pState;
     }
 
+    // The sets of steps of KeepOwnSteps, for the layers above.
+    enum {
+        OWN_READ_STEPS = COrvelDocument1::OWN_READ_STEPS,
+        OWN_WRITE_STEPS = COrvelDocument1::OWN_WRITE_STEPS,
+    };
     // Whether the class of doc declared the steps of nSteps its own (KeepOwnSteps);
     // always for an object of COrvelDocument1 itself.
     static bool KeepsOwnSteps(const COrvelDocument1& doc, int nSteps);
@@ -69,17 +74,24 @@ public:
     void KeepOrFree(char* pData, int nCapacity);
     void FreeSpareChunk();
     void CountLineFeeds(int nIndex);
-    // Puts the cursor on byte nPos of chunk nIndex, which holds bytes.
-    void EnterChunk(int nIndex, int nPos);
-    // Offset of the cursor's byte in the read's input (its size at the end).
-    long long CursorOffset() const {
-        if (m_doc.m_pCur == nullptr) {
-            return m_doc.m_nBufIndex == 0 ? 0 : m_nInputSize;
+    // The document's cursor (OrvelCursor.h), made with the parser's reader.
+    class CCursor;
+    CCursor& Cursor() {
+        if (m_pCursor == nullptr) {
+            Reader();
         }
-        return m_arrTrace[m_doc.m_nBufIndex].nStart + m_doc.m_nBufPos;
+        return *m_pCursor;
     }
+    // Offset of the cursor's byte in the read's input (its size at the end).
+    long long CursorOffset();
     // Releases the chunks behind the cursor's, up to the first released.
     void ReleaseBeforeCursor();
+    // Passes white space at the cursor, across chunks, releasing the chunks
+    // behind it as it goes: where nothing points into the input behind the
+    // cursor (between top-level tags, in content read in place).
+    void SkipSpaceReleasing(const unsigned char* pClasses);
+    // Releases chunk nIndex (DeleteData).
+    void DeleteData(int nIndex) { m_doc.DeleteData(nIndex); }
 
     // Reading: the parser's reader (made with the first read or parse step), the
     // next chunk of a file (the memory exception without storage) and the top-level loop.
@@ -95,6 +107,8 @@ public:
     // What the writer needs of the document: its tree and output members, and its
     // steps, called through the virtual table.
     COrvelTagData1* Tree() const { return m_doc.m_pTagData; }
+    // The document's tree member itself, read where it is (the parser holds it so).
+    COrvelTagData1* const& TreeMember() const { return m_doc.m_pTagData; }
     int& Indent() { return m_doc.m_nIndent; }
     ORVEL_ENDOFLINE EndOfLine() const { return m_doc.m_eEndOfLine; }
     CFile* File() const { return m_doc.m_pFile; }
@@ -105,8 +119,18 @@ public:
     int ReplacePredefinedEntities(CString& strText, int nDirection) {
         return m_doc.ReplacePredefinedEntities(strText, nDirection);
     }
+    // And what the parser needs besides: its steps, called through the virtual table.
+    int DataParse(COrvelTagPosition parent) { return m_doc.DataParse(parent); }
+    int GetTagName(ORVEL_TAGMODE& eMode, CString& strName, CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr,
+                   int& bEmptyTag) {
+        return m_doc.GetTagName(eMode, strName, arrAttr, bEmptyTag);
+    }
+    int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
+        return m_doc.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+    }
 
     COrvelDocument1& m_doc;
+    CCursor* m_pCursor = nullptr;  // the document's one cursor, held by the reader
 
     // The classes that declared the read steps and the write steps their own
     // (KeepOwnSteps); null: none.

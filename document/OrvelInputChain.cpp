@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "OrvelByteClass.h"
+#include "OrvelCursor.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
-#include "OrvelParserCalls.h"
 
 #if defined(ORVELTAG_FAULT_INJECTION)
 #include <atomic>
@@ -122,66 +122,98 @@ void COrvelDocumentState::CountLineFeeds(int nIndex) {
 }
 
 void COrvelDocument1::MoveNextChar() {
-    if (m_pCur == nullptr && m_nBufIndex > 0) {
+    COrvelDocumentState::Of(*this).Cursor().MoveNext();
+}
+
+void COrvelDocument1::MoveBeforeChar() {
+    COrvelDocumentState::Of(*this).Cursor().MoveBefore();
+}
+
+COrvelCursor::CCursor(COrvelDocumentState& state) : m_doc(state.m_doc), m_pChunkEnd(nullptr), m_state(state) {
+    if (m_doc.m_pCur != nullptr) {
+        const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[m_doc.m_nBufIndex];
+        m_pChunkEnd = buf.pData + buf.nLen;
+    }
+    m_state.m_pCursor = this;
+}
+
+COrvelCursor::~CCursor() {
+    m_state.m_pCursor = nullptr;
+}
+
+long long COrvelDocumentState::CursorOffset() {
+    return Cursor().Offset();
+}
+
+void COrvelCursor::MoveNext() {
+    if (m_doc.m_pCur == nullptr && m_doc.m_nBufIndex > 0) {
         return;  // at the end of the input
     }
-    int nIndex = m_nBufIndex;
-    if (m_pCur != nullptr) {
-        if (m_nBufPos + 1 < m_arrBuf[nIndex].nLen) {
-            m_pCur = m_arrBuf[nIndex].pData + ++m_nBufPos;
+    int nIndex = m_doc.m_nBufIndex;
+    if (m_doc.m_pCur != nullptr) {
+        if (m_doc.m_nBufPos + 1 < m_doc.m_arrBuf[nIndex].nLen) {
+            m_doc.m_pCur = m_doc.m_arrBuf[nIndex].pData + ++m_doc.m_nBufPos;
             return;
         }
         ++nIndex;
     }
     // Search forward for a chunk that holds bytes, passing over released and empty ones.
-    while (nIndex < m_arrBuf.GetSize() && (m_arrBuf[nIndex].pData == nullptr || m_arrBuf[nIndex].nLen <= 0)) {
+    while (nIndex < m_doc.m_arrBuf.GetSize() &&
+           (m_doc.m_arrBuf[nIndex].pData == nullptr || m_doc.m_arrBuf[nIndex].nLen <= 0)) {
         ++nIndex;
     }
-    COrvelDocumentState& state = COrvelDocumentState::Of(*this);
-    if (nIndex < m_arrBuf.GetSize()) {
-        state.EnterChunk(nIndex, 0);
+    if (nIndex < m_doc.m_arrBuf.GetSize()) {
+        EnterChunk(nIndex, 0);
         return;
     }
-    m_nBufIndex = nIndex;
-    m_nBufPos = 0;
-    m_pCur = nullptr;
+    m_doc.m_nBufIndex = nIndex;
+    m_doc.m_nBufPos = 0;
+    m_doc.m_pCur = nullptr;
+    COrvelDocumentState& state = m_state;
     if (state.m_nZeroOffset >= 0) {
         state.m_bZeroReached = true;  // nothing after the zero byte is read
         return;
     }
-    if (m_pFile != nullptr && state.ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
-        m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
-        state.EnterChunk(nIndex, 0);
+    if (state.File() != nullptr && state.ReadNextChunk() > 0 && nIndex < m_doc.m_arrBuf.GetSize() &&
+        m_doc.m_arrBuf[nIndex].pData != nullptr && m_doc.m_arrBuf[nIndex].nLen > 0) {
+        EnterChunk(nIndex, 0);
     }
-    state.m_bZeroReached = m_pCur == nullptr && state.m_nZeroOffset >= 0;
+    state.m_bZeroReached = m_doc.m_pCur == nullptr && state.m_nZeroOffset >= 0;
 }
 
-void COrvelDocumentState::EnterChunk(int nIndex, int nPos) {
+void COrvelCursor::EnterChunk(int nIndex, int nPos) {
     const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
     m_doc.m_nBufIndex = nIndex;
     m_doc.m_nBufPos = nPos;
     m_doc.m_pCur = buf.pData + nPos;
-    OrvelSetChunkEnd(Reader(), buf.pData + buf.nLen);
+    m_pChunkEnd = buf.pData + buf.nLen;
 }
 
-void COrvelDocument1::MoveBeforeChar() {
-    if (m_pCur == nullptr && m_nBufIndex == 0) {
+void COrvelCursor::MoveBefore() {
+    if (m_doc.m_pCur == nullptr && m_doc.m_nBufIndex == 0) {
         return;  // before the beginning
     }
-    if (m_pCur != nullptr && m_nBufPos > 0) {
-        m_pCur = m_arrBuf[m_nBufIndex].pData + --m_nBufPos;
+    if (m_doc.m_pCur != nullptr && m_doc.m_nBufPos > 0) {
+        m_doc.m_pCur = m_doc.m_arrBuf[m_doc.m_nBufIndex].pData + --m_doc.m_nBufPos;
         return;
     }
-    for (int nIndex = m_nBufIndex - 1; nIndex >= 0; --nIndex) {
-        const stBuf& buf = m_arrBuf[nIndex];
+    for (int nIndex = m_doc.m_nBufIndex - 1; nIndex >= 0; --nIndex) {
+        const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
         if (buf.pData != nullptr && buf.nLen > 0) {
-            COrvelDocumentState::Of(*this).EnterChunk(nIndex, buf.nLen - 1);
+            EnterChunk(nIndex, buf.nLen - 1);
             return;
         }
     }
-    m_pCur = nullptr;
-    m_nBufIndex = 0;
-    m_nBufPos = 0;
+    m_doc.m_pCur = nullptr;
+    m_doc.m_nBufIndex = 0;
+    m_doc.m_nBufPos = 0;
+}
+
+long long COrvelCursor::Offset() const {
+    if (m_doc.m_pCur == nullptr) {
+        return m_doc.m_nBufIndex == 0 ? 0 : m_state.m_nInputSize;
+    }
+    return m_state.m_arrTrace[m_doc.m_nBufIndex].nStart + m_doc.m_nBufPos;
 }
 
 int COrvelDocument1::IsSpace(const char* pChar) {

@@ -16,7 +16,3 @@ void OrvelDeleteReader(COrvelReader* pReader) noexcept;
 void OrvelBeginRead(COrvelReader& reader);
 // As a read ends: the scratch that a deep or long input grew is given back.
 void OrvelEndRead(COrvelReader& reader);
-// The cursor has entered a chunk whose bytes end at pEnd.
-void OrvelSetChunkEnd(COrvelReader& reader, const char* pEnd);
-// Passes white space between top-level tags, releasing the chunks behind it.
-void OrvelSkipTopLevelSpace(COrvelReader& reader);

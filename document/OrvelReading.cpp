@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 
+#include "OrvelCursor.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
@@ -71,7 +72,7 @@ int COrvelDocument1::ReadString(const char* pszString) {
     try {
         AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
         COrvelDocumentState& state = *m_pState;       // made with the tree
-        state.EnterChunk(0, 0);
+        state.Cursor().EnterChunk(0, 0);
         nResult = state.ParseTopLevel();
     } catch (CMemoryException* e) {
         m_pState->ReportReadException(__LINE__, e);
@@ -139,7 +140,7 @@ int COrvelDocument1::FileParse() {
     if (m_arrBuf[0].pData == nullptr) {
         return 0;
     }
-    state.EnterChunk(0, 0);
+    state.Cursor().EnterChunk(0, 0);
     return state.ParseTopLevel();
 }
 
@@ -168,18 +169,18 @@ int COrvelDocument1::ReadFileData(int nSize) {
 }
 
 int COrvelDocumentState::ParseTopLevel() {
-    COrvelReader& reader = Reader();
-    OrvelBeginRead(reader);
+    OrvelBeginRead(Reader());
+    const unsigned char* pClasses = OrvelByteClasses();
     COrvelTagPosition posRoot = m_doc.m_pTagData->GetRootPosition();
     // White space between top-level tags is passed over here, with the chunks
     // it fills released as it goes: no run of it is ever held whole.
-    OrvelSkipTopLevelSpace(reader);
+    SkipSpaceReleasing(pClasses);
     do {
         if (!m_doc.DataParse(posRoot)) {
             return 0;
         }
-        OrvelSkipTopLevelSpace(reader);
-    } while (m_doc.m_pCur != nullptr);
+        SkipSpaceReleasing(pClasses);
+    } while (Cursor().Cur() != nullptr);
     if (m_nZeroOffset >= 0) {
         ReportAt(__LINE__, ORVEL_MSG_ECT250, nullptr, m_nZeroOffset);
         return 0;
@@ -190,7 +191,14 @@ int COrvelDocumentState::ParseTopLevel() {
 void COrvelDocumentState::ReleaseBeforeCursor() {
     // Everything before a top-level tag's first chunk is released already: the
     // walk back stops at the first chunk released.
-    for (int i = m_doc.m_nBufIndex - 1; i >= 0 && m_doc.m_arrBuf[i].pData != nullptr; --i) {
+    for (int i = Cursor().ChunkIndex() - 1; i >= 0 && m_doc.m_arrBuf[i].pData != nullptr; --i) {
         m_doc.DeleteData(i);
     }
+}
+
+void COrvelDocumentState::SkipSpaceReleasing(const unsigned char* pClasses) {
+    Cursor().ScanAcross<false>(
+        pClasses, [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
+        [this](const char*, int) { ReleaseBeforeCursor(); });
+    ReleaseBeforeCursor();
 }

@@ -40,7 +40,6 @@
 #include "VornBase.h"
 
 class COrvelTagData1;
-class COrvelReader;
 class COrvelDocumentState;
 
 // One attribute as written in a tag head: raw name and raw value.
@@ -150,11 +149,11 @@ protected:
     void KeepOwnSteps(int nSteps);
 
 private:
-    // The document's own work that hosts never see (the input chain's
-    // bookkeeping, reports, the top-level loop, the writer's and the parser's
-    // scratch) is done by its internal state, through m_pState.
+    // The document's own work that hosts never see (the input chain and its
+    // cursor, reports, the top-level loop, the writer's and the parser's
+    // scratch) is done by its internal state, through m_pState; the parser
+    // and the writer reach the document through it.
     friend class COrvelDocumentState;
-    friend class COrvelReader;  // the parser's reader moves the cursor and stores into the tree
 
     // Input chain and cursor.
     // Appends a chunk that owns pData (from OrvelAlloc, zero after nLen bytes).

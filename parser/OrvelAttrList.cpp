@@ -107,12 +107,12 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
     // chunk, is found and split in one pass over its bytes.
     const char* pLt = Cur();
     // (BuildHead reads the head's first sixteen bytes at least.)
-    if (pLt == nullptr || m_pChunkEnd - pLt <= 16 || *pLt != '<' || pLt[1] == '?' || pLt[1] == '!') {
+    if (pLt == nullptr || ChunkEnd() - pLt <= 16 || *pLt != '<' || pLt[1] == '?' || pLt[1] == '!') {
         return false;
     }
     HeadMasks masks;
     int nGt = 0;
-    if (!masks.BuildHead(m_pClasses, pLt + 1, m_pChunkEnd, nGt)) {
+    if (!masks.BuildHead(m_pClasses, pLt + 1, ChunkEnd(), nGt)) {
         return false;
     }
     head.p = pLt + 1;

@@ -57,7 +57,7 @@ int COrvelReader::FailTooDeep() {
 }
 
 int COrvelReader::ParseChild(COrvelTagPosition pos) {
-    return m_doc.DataParse(pos);
+    return m_state.DataParse(pos);
 }
 
 int COrvelReader::CheckEndTag(const char* pName, int nName) {
@@ -66,7 +66,7 @@ int COrvelReader::CheckEndTag(const char* pName, int nName) {
     bool bSame = true;
     StepNext();
     while (nRead < nName && Cur() != nullptr) {
-        int nTake = static_cast<int>(m_pChunkEnd - Cur());
+        int nTake = static_cast<int>(ChunkEnd() - Cur());
         if (nTake > nName - nRead) {
             nTake = nName - nRead;
         }

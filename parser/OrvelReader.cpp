@@ -6,8 +6,8 @@
 
 COrvelReader::COrvelReader(COrvelDocumentState& state)
     : m_state(state),
-      m_doc(state.m_doc),
-      m_pChunkEnd(nullptr),
+      m_cursor(state),
+      m_rTagData(state.TreeMember()),
       m_pClasses(OrvelByteClasses()),
       m_bInPlace(false),
       m_nHeadStart(0),
@@ -26,7 +26,7 @@ void COrvelReader::operator delete(void* p) noexcept {
 
 void COrvelReader::BeginRead() {
     m_pClasses = OrvelByteClasses();
-    m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
+    m_bInPlace = RouteOf(m_state.m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
     m_stackRoom.Reset();
@@ -74,18 +74,6 @@ void OrvelEndRead(COrvelReader& reader) {
     reader.EndRead();
 }
 
-void OrvelSetChunkEnd(COrvelReader& reader, const char* pEnd) {
-    reader.SetChunkEnd(pEnd);
-}
-
-void OrvelSkipTopLevelSpace(COrvelReader& reader) {
-    reader.SkipSpaceReleasing();
-}
-
 void COrvelReader::SkipSpaceReleasing() {
-    const unsigned char* pClasses = m_pClasses;
-    ScanAcross<false>(
-        [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
-        [this](const char*, int) { m_state.ReleaseBeforeCursor(); });
-    m_state.ReleaseBeforeCursor();
+    m_state.SkipSpaceReleasing(m_pClasses);
 }

@@ -78,8 +78,8 @@ int COrvelReader::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTa
     // Most heads end in the chunk they start in: they are used where they stand.
     const char* pCur = Cur();
     const char* pPairEnd = nullptr;
-    const char* p = OrvelScanText(m_pClasses, pCur, m_pChunkEnd, ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
-    if (p < m_pChunkEnd && *p == '>') {
+    const char* p = OrvelScanText(m_pClasses, pCur, ChunkEnd(), ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
+    if (p < ChunkEnd() && *p == '>') {
         // The empty-element mark: a last character "/" of its own.
         const bool bLastIsSlash = p > pCur && p[-1] == '/' && pPairEnd != p;
         head.p = pCur;
