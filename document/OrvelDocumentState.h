@@ -15,6 +15,7 @@
 #include "OrvelDocument1.h"
 #include "OrvelMemory.h"
 #include "OrvelParserCalls.h"
+#include "OrvelReadRecord.h"
 #include "OrvelStackRoom.h"
 #include "OrvelString.h"
 #include "OrvelTagTypes.h"
@@ -61,6 +62,8 @@ public:
     // The memory exception of a read: ECT260 at the cursor for a text too long for any string.
     void ReportReadException(long nLine, CException* e);
     void ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset);
+    // The 1-based line and byte column of an offset of the current read's input.
+    void InputPosition(long long nOffset, long long& nLine, long long& nColumn);
     void ReportMarkup(long nLine, int nMessage);
     void ReportEndTag(long nLine, int nMessage, const CString& strName);
     // A head's error at nOffset in the input, with the attribute suffix for pRawName.
@@ -180,7 +183,8 @@ public:
     CString m_strValueCopy;            // a value being encoded for a write
     bool m_bValueCopyInUse = false;    // m_strValueCopy belongs to a write in progress
 
-    COrvelReader* m_pReader = nullptr;  // the parser's state of a read, made with the first read
+    COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
+    stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)
 };
 
 #if defined(ORVELTAG_FAULT_INJECTION)

@@ -20,6 +20,14 @@ void COrvelDocumentState::ReportAt(long nLine, int nMessage, const CString* pSuf
     if (pSuffix != nullptr) {
         text.AppendRaw(*pSuffix, pSuffix->GetLength());
     }
+    state.m_nErrorOffset = nOffset;
+    InputPosition(nOffset, state.m_nErrorLine, state.m_nErrorColumn);
+    m_doc.SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
+    state.m_nErrorSerial = m_doc.GetVornErrorSerial();
+}
+
+void COrvelDocumentState::InputPosition(long long nOffset, long long& nLine, long long& nColumn) {
+    COrvelDocumentState& state = *this;
     // Line feeds before the offset: counted now in chunks still held, taken
     // from the count kept at release for the others.
     long long nLineFeeds = 0;
@@ -45,11 +53,8 @@ void COrvelDocumentState::ReportAt(long nLine, int nMessage, const CString* pSuf
             nLastLineFeed = trace.nStart + trace.nLastLineFeed;
         }
     }
-    state.m_nErrorOffset = nOffset;
-    state.m_nErrorLine = nLineFeeds + 1;
-    state.m_nErrorColumn = nOffset - nLastLineFeed;
-    m_doc.SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
-    state.m_nErrorSerial = m_doc.GetVornErrorSerial();
+    nLine = nLineFeeds + 1;
+    nColumn = nOffset - nLastLineFeed;
 }
 
 void COrvelDocumentState::ReportReadException(long nLine, CException* e) {

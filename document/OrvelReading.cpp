@@ -5,6 +5,7 @@
 #include "OrvelCursor.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
+#include "OrvelExceptions.h"
 #include "OrvelMemory.h"
 #include "OrvelMessages.h"
 #include "OrvelOperation.h"
@@ -76,6 +77,49 @@ int COrvelDocument1::ReadString(const char* pszString) {
         nResult = state.ParseTopLevel();
     } catch (CMemoryException* e) {
         m_pState->ReportReadException(__LINE__, e);
+        nResult = 0;
+    }
+    return end.End(nResult);
+}
+
+int COrvelDocument1::ReadBytes(const char* pData, std::size_t nLength) {
+    // Read as a file's bytes are, from a copy, so that a zero byte is reported
+    // (ECT250) where it stands.
+    const COrvelOperation operation(m_pState, COrvelOperation::READ);
+    if (operation.Refused()) {
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
+    if (!COrvelDocumentState::CheckReady(*this)) {
+        return 0;
+    }
+    if (nLength >= static_cast<std::size_t>(INT_MAX)) {
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT260);
+        return 0;
+    }
+    if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
+        COrvelDocumentState::ReleaseInput(*this);  // input that a derived DataParseTerm left behind
+    }
+    ReadEnd end(*this);
+    const int nLen = static_cast<int>(nLength);
+    int nResult = 0;
+    COrvelDocumentState& state = *m_pState;  // made with the tree
+    try {
+        char* pCopy = state.TakeChunkStorage(nLen + 1);
+        if (pCopy == nullptr) {
+            OrvelThrowMemoryException();
+        }
+        if (nLen > 0) {
+            std::memcpy(pCopy, pData, nLength);
+        }
+        pCopy[nLen] = 0;
+        AddData(pCopy, nLen);
+        CArray<COrvelDocumentState::stTrace>& arrTrace = state.m_arrTrace;
+        arrTrace[arrTrace.GetSize() - 1].nCapacity = nLen + 1;
+        state.Cursor().EnterChunk(0, 0);
+        nResult = state.ParseTopLevel();
+    } catch (CMemoryException* e) {
+        state.ReportReadException(__LINE__, e);
         nResult = 0;
     }
     return end.End(nResult);

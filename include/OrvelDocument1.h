@@ -32,6 +32,8 @@
 // closes its file first.
 #pragma once
 
+#include <cstddef>
+
 #include "OrvelArray.h"
 #include "OrvelFile.h"
 #include "OrvelString.h"
@@ -44,8 +46,8 @@ class COrvelDocumentState;
 
 // One attribute as written in a tag head: raw name and raw value.
 struct ORVEL_API COrvelTagAttr {
-    CString strName;
-    CString strValue;
+    orvel::CString strName;
+    orvel::CString strValue;
 };
 
 class ORVEL_API COrvelDocument1 : public CVornBaseClass {
@@ -77,7 +79,12 @@ public:
     // Reads the zero-terminated markup (null reads as empty), adding its top-level tags under the root.
     virtual int ReadString(const char* pszString);
     // Appends the tree's markup to strOut as one line.
-    virtual int WriteString(CString& strOut);
+    virtual int WriteString(orvel::CString& strOut);
+
+    // Beyond the operations above: reads the nLength bytes at pData (zero bytes
+    // included) as ReadFile reads a file's, from a copy, adding their top-level
+    // tags under the root. A zero byte ends the input: ECT250 at it.
+    int ReadBytes(const char* pData, std::size_t nLength);
 
     // A new handle on the root tag in *ppTag: 1; 0 with *ppTag untouched when not
     // initialized, or set to null when the handle could not be attached.
@@ -103,24 +110,24 @@ protected:
     virtual int ReadFileData(int nSize);
     // Recognizes a tag at the cursor: its kind, name, raw attributes and whether content follows.
     // arrAttr is empty on every call. Passed by while the six read steps are the document's own.
-    virtual int GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
-                           CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag);
+    virtual int GetTagName(ORVEL_TAGMODE& eMode, orvel::CString& strName,
+                           orvel::CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag);
     // Reads an element's content up to its end tag: children into the tree, its text appended to
     // strValue as it stands (not trimmed). Passed by while the six read steps are the document's own.
-    virtual int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue);
+    virtual int GetTagValue(COrvelTagPosition pos, orvel::CString strName, orvel::CString& strValue);
     // Finds the tag's "<", tells its kind and collects its head text; the cursor ends on its last ">".
     // Passed by while the six read steps are the document's own.
-    virtual int StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag);
+    virtual int StartTagHeadCheck(orvel::CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag);
     // Splits a head into the tag name and its raw attributes (ECT170 to ECT230).
     // Passed by while the six read steps are the document's own.
-    virtual int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
-                                  CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
+    virtual int StartTagTermCheck(ORVEL_TAGMODE eMode, orvel::CString strHead, orvel::CString& strName,
+                                  orvel::CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
     // 1 for space, tab, carriage return and line feed; 0 otherwise and for null.
     // The parser never calls it: replacing it does not change how markup is read.
     virtual int IsSpace(const char* pChar);
     // nDirection non-zero: the five entities to characters; 0: characters to entities. Always 1.
     // Passed by in reading while the six read steps are the document's own.
-    virtual int ReplacePredefinedEntities(CString& strText, int nDirection);
+    virtual int ReplacePredefinedEntities(orvel::CString& strText, int nDirection);
     // Writes the tag at pos and everything below it to the open file, one line a tag.
     // While writing, an object of this class itself calls this step and
     // WriteStringData once per top-level tag, and WriteFileLineData,
@@ -130,9 +137,9 @@ protected:
     // Writes one finished line to the open file; a file error is reported here.
     virtual int WriteFileLineData(const char* pszLine);
     // "\r\n", "\n", "\r", or nothing for any other value.
-    virtual CString GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine);
+    virtual orvel::CString GetEndOfLineString(ORVEL_ENDOFLINE eEndOfLine);
     // Appends the tag at pos and everything below it to strOut.
-    virtual int WriteStringData(COrvelTagPosition pos, CString& strOut);
+    virtual int WriteStringData(COrvelTagPosition pos, orvel::CString& strOut);
 
     // The sets of steps for KeepOwnSteps.
     enum {
@@ -168,15 +175,15 @@ private:
     // To the byte before, null before the beginning.
     void MoveBeforeChar();
 
-    COrvelTagData1* m_pTagData;    // the tree; one reference held
-    CFile* m_pFile;                // the file of a read or write in progress
-    int m_nIndent;                 // depth of the tag being written to a file
-    ORVEL_CHARCODE m_eCharCode;    // given to the last WriteFile
-    ORVEL_ENDOFLINE m_eEndOfLine;  // given to the last WriteFile
-    const char* m_pCur;            // the current input byte; null at the end
-    int m_nBufIndex;               // chunk of the current byte
-    int m_nBufPos;                 // offset of the current byte in that chunk
-    CArray<stBuf> m_arrBuf;        // the input chain, in input order
+    COrvelTagData1* m_pTagData;     // the tree; one reference held
+    orvel::CFile* m_pFile;          // the file of a read or write in progress
+    int m_nIndent;                  // depth of the tag being written to a file
+    ORVEL_CHARCODE m_eCharCode;     // given to the last WriteFile
+    ORVEL_ENDOFLINE m_eEndOfLine;   // given to the last WriteFile
+    const char* m_pCur;             // the current input byte; null at the end
+    int m_nBufIndex;                // chunk of the current byte
+    int m_nBufPos;                  // offset of the current byte in that chunk
+    orvel::CArray<stBuf> m_arrBuf;  // the input chain, in input order
     // The rest of the document's state, never seen by hosts: the input chain's
     // bookkeeping, where the last read failed, the writer's scratch and the
     // parser's reader. Null until first needed; held whenever m_pTagData is.

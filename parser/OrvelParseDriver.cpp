@@ -116,10 +116,16 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
     pos = pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
+        const int nRawValue = attr.strValue.GetLength();
         VornBpTrimBoth(attr.strValue);
+        const bool bTrimmed = attr.strValue.GetLength() != nRawValue;
         m_state.ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
+        const long long nReplaced = pTagData->ReplacedAttrCount();
         pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
+        if (m_pRecord != nullptr) {
+            NoteBySteps(bTrimmed, pTagData->ReplacedAttrCount() - nReplaced, strName, attr.strName);
+        }
     }
     return 1;
 }
@@ -257,7 +263,11 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
     }
-    pTagData->SetPooledAttrs(tag.record, nAttrs);
+    if (m_pRecord == nullptr) {
+        pTagData->SetPooledAttrs(tag.record, nAttrs);
+    } else {
+        SetPooledAttrsNoting(tag.record, head, eMode, pCopy, pAttrs, nAttrs);
+    }
     return 1;
 }
 

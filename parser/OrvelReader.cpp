@@ -13,6 +13,7 @@ COrvelReader::COrvelReader(COrvelDocumentState& state)
       m_nHeadStart(0),
       m_pHeadAtCursor(nullptr),
       m_nDepth(0),
+      m_pRecord(nullptr),
       m_nReleasedFrom(0),
       m_nReleasedTo(0) {}
 
@@ -29,6 +30,7 @@ void COrvelReader::BeginRead() {
     m_bInPlace = RouteOf(m_state.m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
+    m_pRecord = m_state.m_pReadRecord;
     m_stackRoom.Reset();
     m_arrOpen.Clear();
     m_texts.Clear();

@@ -25,6 +25,7 @@
 #include "OrvelDocumentState.h"
 #include "OrvelOpenTexts.h"
 #include "OrvelOutOfLine.h"
+#include "OrvelReadRecord.h"
 #include "OrvelReadRoute.h"
 #include "OrvelStackRoom.h"
 #include "OrvelString.h"
@@ -122,6 +123,21 @@ private:
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
                     int nRawName = 0);
 
+    // Adds nCount findings of a kind to the record; the first one's place and names are kept.
+    void NoteFinding(ORVEL_READ_FINDING eKind, long long nCount, long long nOffset, const char* pszTag,
+                     const char* pszAttr);
+    // The findings of one attribute stored by steps, the cursor on the tag's last ">".
+    void NoteBySteps(bool bTrimmed, long long nReplaced, const char* pszTag, const char* pszAttr);
+    // SetPooledAttrs for the head of the tag pszTag stored in place, the cursor
+    // on its ">", noting its findings: its attribute values trimmed (told from
+    // the raw ones in m_arrRawAttr) and those the store replaces.
+    void SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
+                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs);
+    // The offset of a head's first byte, the cursor on its ">".
+    long long HeadOffset(const stSpan& head) const {
+        return head.p == m_strHead.GetString() ? m_nHeadStart : m_state.CursorOffset() - (Cur() - head.p);
+    }
+
     // Element content and end tags, shared by both routes.
     enum { kMaxNesting = 2000000 };  // deeper elements are refused with ECT240
     // With the cursor on a "<" in content: '/' with the cursor on the "/" of an
@@ -176,15 +192,16 @@ private:
     // Releases the chunks from nFrom up to the cursor's, passing over those known released.
     void ReleaseChunks(int nFrom);
 
-    COrvelDocumentState& m_state;  // the document's reports, input chain, tree and steps
-    COrvelCursor m_cursor;
-    COrvelTagData1* const& m_rTagData;  // the document's tree            // the document's one cursor
+    COrvelDocumentState& m_state;       // the document's reports, input chain, tree and steps
+    COrvelCursor m_cursor;              // the document's one cursor
+    COrvelTagData1* const& m_rTagData;  // the document's tree
     const unsigned char* m_pClasses;    // byte classes of the code page, taken when a read starts
     bool m_bInPlace;                    // the read takes the in-place route
     long long m_nHeadStart;             // offset of the head text being split
     const char* m_pHeadAtCursor;        // instead, a short head split where it stands, the cursor on its ">"
     int m_nDepth;                       // levels of DataParse by steps in progress
     COrvelStackRoom m_stackRoom;        // room for the steps' levels on the caller's stack
+    stOrvelReadRecord* m_pRecord;       // what the read records, or null
     CArray<stRawAttr> m_arrRawAttr;     // the attributes of the head being split
     CString m_strHead;                  // a head that crosses chunks, gathered
     COrvelOpenTexts m_texts;            // the texts of the open elements of the in-place route

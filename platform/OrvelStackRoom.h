@@ -42,13 +42,16 @@ public:
         if (m_eMode == UNKNOWN) {
             Measure();
         }
-        return m_eMode == BUDGET ? nDepth <= ORVEL_STACK_BUDGET_LEVELS : Here() > m_nLimit;
+        const char cHere = 0;  // in the calling frame: HasRoom is inlined
+        return m_eMode == BUDGET ? nDepth <= ORVEL_STACK_BUDGET_LEVELS : AddressOf(&cHere) > m_nLimit;
     }
 
 private:
     enum Mode { UNKNOWN, BOUNDS, BUDGET };
-    // An address in the calling frame.
-    static std::uintptr_t Here() noexcept;
+    // A local's address, as a number to compare with the stack's bounds.
+    static std::uintptr_t AddressOf(const char* pLocal) noexcept {
+        return reinterpret_cast<std::uintptr_t>(pLocal);
+    }
     void Measure() noexcept;
 
     Mode m_eMode = UNKNOWN;

@@ -85,20 +85,23 @@ int FormatToFile(const CToolContext& context, CToolDocument& doc, const char* ps
     return nStatus;
 }
 
-// ReplaceFormatted's status when another program changed the target meanwhile.
+}  // namespace
+
+namespace {
+// ReplaceWithText's status when another program changed the target meanwhile.
 const int kTargetChanged = -1;
 
 // Writes a new file beside the target and renames it over the target only
 // after a complete write. Reports the cause of a failure.
-int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
-                     const char* pszFile) {
+int ReplaceWithText(const CToolContext& context, const CInPlaceTarget& target, const char* pszFile,
+                    const CWriteNewText& write) {
     CReplacementFile replacement;
     if (!replacement.Create(target)) {
         ReportSystemFailure(context, pszFile, "cannot create a temporary file beside it");
         return 2;
     }
     CToolOutput output(replacement.Descriptor());
-    const int nStatus = WriteFormatted(context, doc, output, pszFile, true);
+    const int nStatus = write(output);
     if (nStatus != 0) {
         return nStatus;
     }
@@ -113,12 +116,11 @@ int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInP
     }
     return 0;
 }
+}  // namespace
 
-// --in-place: a failure leaves the original as it was, and says so; a file
-// another program changed meanwhile keeps that program's text.
-int FormatInPlace(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
-                  const char* pszFile) {
-    const int nStatus = ReplaceFormatted(context, doc, target, pszFile);
+int ReplaceInPlace(const CToolContext& context, const CInPlaceTarget& target, const char* pszFile,
+                   const CWriteNewText& write) {
+    const int nStatus = ReplaceWithText(context, target, pszFile, write);
     if (nStatus == kTargetChanged) {
         return 1;
     }
@@ -127,7 +129,6 @@ int FormatInPlace(const CToolContext& context, CToolDocument& doc, const CInPlac
     }
     return nStatus;
 }
-}  // namespace
 
 bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceTarget& target,
                      CInputFile& file, int& nStatus) {
@@ -139,7 +140,7 @@ bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceT
     const int nOpenError = errno;
     switch (eOpen) {
         case CInPlaceTarget::kOpened:
-            file = CInputFile{target.ReadPath(), pszFile};
+            file = CInputFile{target.ReadPath(), pszFile, nullptr};
             return true;
         case CInPlaceTarget::kNotRegular:
             ReportToolFailure(context, pszFile,
@@ -163,7 +164,9 @@ int WriteFormattedDocument(const CToolContext& context, CToolDocument& doc, cons
                            const char* pszFile) {
     const CToolOptions& options = context.options;
     if (options.bInPlace) {
-        return FormatInPlace(context, doc, target, pszFile);
+        return ReplaceInPlace(context, target, pszFile, [&](CToolOutput& output) {
+            return WriteFormatted(context, doc, output, pszFile, true);
+        });
     }
     if (options.bHasOutput) {
         return FormatToFile(context, doc, options.strOutput.c_str());

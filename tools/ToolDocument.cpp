@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ConstructNotes.h"
 #include "FailureReasons.h"
 #include "FileBytes.h"
 #include "OrvelReportWords.h"
@@ -47,6 +48,25 @@ bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const CIn
     return bRead != 0;
 }
 
+namespace {
+// After a markup error: "FILE: note: ..." where the input holds a construct
+// that tag documents do not have.
+void ReportConstructNote(const CToolContext& context, const COrvelDocument1& doc, const CInputFile& file) {
+    CVornErrorInfo info;
+    long long nOffset = 0;
+    long long nLine = 0;
+    long long nColumn = 0;
+    if (context.options.bQuiet || !doc.GetVornErrorInfo(info) ||
+        !doc.GetErrorPosition(nOffset, nLine, nColumn)) {
+        return;
+    }
+    const std::string strNote = ConstructNote(info.strCode, nOffset, file);
+    if (!strNote.empty()) {
+        std::fprintf(stderr, "%s: note: %s\n", ShownFileName(file.strLabel).c_str(), strNote.c_str());
+    }
+}
+}  // namespace
+
 int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const CInputFile& file) {
     const char* pszLabel = file.strLabel.c_str();
     CVornErrorInfo info;
@@ -54,7 +74,9 @@ int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, con
         // The library says that the file could not be opened; the system says why.
         const std::string strReason =
             info.strCode == "ECT020" ? ReadFailureReason(file.strPath.c_str()) : std::string();
-        return ReportDocumentFailure(context, doc, pszLabel, strReason);
+        const int nStatus = ReportDocumentFailure(context, doc, pszLabel, strReason);
+        ReportConstructNote(context, doc, file);
+        return nStatus;
     }
     // A failure without a report: the file held nothing, or no memory was left for it.
     if (doc.BytesRead() == 0) {

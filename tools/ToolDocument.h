@@ -4,6 +4,7 @@
 // and the reading and reporting every command shares.
 #pragma once
 
+#include <OrvelReadRecord.h>
 #include <OrvelTagDocument.h>
 
 #include <memory>
@@ -17,8 +18,11 @@
 class CToolDocument : public COrvelDocument1 {
 public:
     // Replaces only ReadFileData and WriteFileLineData: reads and writes keep
-    // the document's own routes.
-    CToolDocument() { KeepOwnSteps(OWN_READ_STEPS | OWN_WRITE_STEPS); }
+    // the document's own routes. Its reads record what the tree does not show.
+    CToolDocument() {
+        KeepOwnSteps(OWN_READ_STEPS | OWN_WRITE_STEPS);
+        OrvelRecordReads(this, &m_record);
+    }
     // Bytes given to ReadFileData's callers since construction.
     long long BytesRead() const { return m_nBytesRead; }
     // The lines that a write of the tree gives, where known (0: not known),
@@ -31,6 +35,8 @@ public:
         m_nBytesRead = source.m_nBytesRead;
         m_nLineCount = source.m_nLineCount;
     }
+    // What its reads changed that the tree does not show (trimmed and replaced attributes).
+    const stOrvelReadRecord& ReadRecord() const { return m_record; }
     // The bar that the following reads or writes advance; null for none.
     void SetProgress(CProgressBar* pProgress) { m_pProgress = pProgress; }
     // Where WriteFile's lines go: the tool's output, whose error the tool
@@ -44,6 +50,7 @@ protected:
 private:
     long long m_nBytesRead = 0;
     long long m_nLineCount = 0;
+    stOrvelReadRecord m_record;
     CProgressBar* m_pProgress = nullptr;
     CToolOutput* m_pOutput = nullptr;
 };

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     const CToolContext context{options, text, options.nCodePage};
     int nStatus = 0;
     if (options.bHelp || options.bVersion) {
-        const std::string strText = !options.bHelp ? std::string("orveltag ") + ORVELTAG_VERSION + "\n"
+        const std::string strText = !options.bHelp ? std::string("orveltag ") + ORVELTAG_VERSION_STRING +
+                                                         " (library " + OrvelTagVersion() + ")\n"
                                     : options.strHelpCommand.empty() ? std::string(kToolManual)
                                                                      : CommandManual(options.strHelpCommand);
         if (!WriteAll(kStandardOutput, strText.data(), strText.size(), nullptr)) {

@@ -39,8 +39,9 @@ Commands:
                    (only the user's own, of mode 600, older than the run and
                    held by no running orveltag)
     --force        --in-place also then
-  compact FILE     Write the document on one line (-o OUT as above). OUT gets
-                   exactly the markup; standard output also a final line feed.
+  compact FILE     Write the document on one line (-o OUT, --in-place and
+                   --force as above). OUT and FILE get exactly the markup;
+                   standard output also a final line feed.
   tree FILE        Print an outline, one tag a line, two spaces a level: the
                    kind (element, control, comment), the name, the attributes
                    and the value (at most 40 bytes shown, then "...").
@@ -69,10 +70,13 @@ Options for every command:
                    its declaration <?xml ... encoding="..."?> names, where it
                    is one of these (any case; Shift_JIS also as sjis, x-sjis,
                    windows-31j, cp932, ms_kanji; GBK as cp936, gb2312; EUC-KR
-                   as cp949, ks_c_5601-1987; Big5 as cp950; utf-8 as utf8),
-                   and in 932 otherwise (with a warning for an encoding it
-                   does not know). A pipe cannot be looked at before it is
-                   read: it is read in 932 unless --code-page is given
+                   as cp949, ks_c_5601-1987; Big5 as cp950; utf-8 as utf8).
+                   One that declares no encoding is read in UTF-8 when all
+                   its text is valid UTF-8 with bytes of 0x80 or more (with
+                   a note), and in 932 otherwise, as is one whose encoding
+                   the tool does not know (with a warning). Standard input
+                   from a pipe is read by the same rules: the tool holds its
+                   first MiB, which then decides whether it is UTF-8
   --no-case        compare tag names without regard to case (tree --find)
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines
@@ -89,15 +93,26 @@ tags ("<p>Hello <b>world</b> again</p>" becomes "<p><b>world</b></p>"), and
 writes every "&" of a value as "&amp;", so that references other than &amp;
 &lt; &gt; &apos; &quot; change ("&#8211;" and "&nbsp;" become "&amp;#8211;"
 and "&amp;nbsp;"). Some trees it would write as markup that reads back as
-another tree, and these are losses too: under a double-byte code page, a
-text or attribute that trimming leaves ending in the first byte of a
-character ("<a>x\x82 </a>" would be written "<a>x\x82</a>", whose "<" the
-\x82 takes), and an element named "a/" with text or children ("<a/>t</a/>"
-reads as an empty <a/>). check, format and compact say so on standard error,
-the first of each kind with its place and the count when there are more:
+another tree, and these are losses too: under a double-byte code page, a text
+or attribute that trimming leaves ending in the first byte of a character
+("<a>x\x82 </a>" would be written "<a>x\x82</a>", whose "<" the \x82 takes),
+and an element named "a/" with text or children ("<a/>t</a/>" reads as an
+empty <a/>). What the read itself changes is a loss too: an attribute value's
+white space at either end, which is trimmed, and an attribute given twice in a
+tag, of which the last value is kept (an element's text trimmed of its white
+space is not). check, format and compact say so on standard error, the first
+of each kind with its place and the count when there are more:
   m.xml:1:4: warning: the text of <p> beside its child elements is not written
 Positions come from a second look at the file; from a pipe only the lost text
 and the markup that would not read back are found, without their place.
+
+A document may use what tag documents do not have: a <!DOCTYPE ...>, CDATA
+(<![CDATA[...]]>), a byte order mark, UTF-16 or UTF-32 text, a control tag
+with free text (<?pi x?>), "--" inside a comment. The library's report is
+then followed by a note that names it and says what to do:
+  dt.xml:1:3: ECT160 ...
+  dt.xml: note: tag documents have no document type declaration
+  (<!DOCTYPE ...>): remove it
 
 Messages are the library's Japanese where the user's language is Japanese,
 as gettext chooses it (LANGUAGE, unless the locale is C or POSIX; then LC_ALL,

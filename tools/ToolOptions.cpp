@@ -109,8 +109,11 @@ int CheckCombination(const CToolOptions& options, bool bHasEndOfLine) {
     if (options.bHasOutput && !bWrites) {
         return UsageError("-o is for format, compact and convert%s", "");
     }
-    if ((bHasEndOfLine || options.bInPlace) && !bFormats) {
-        return UsageError("%s is for format and convert", bHasEndOfLine ? "--eol" : "--in-place");
+    if (bHasEndOfLine && !bFormats) {
+        return UsageError("--eol is for format and convert%s", "");
+    }
+    if (options.bInPlace && !bWrites) {
+        return UsageError("--in-place is for format, compact and convert%s", "");
     }
     if ((options.nTargetCodePage != 0) != (eCommand == EToolCommand::Convert)) {
         return UsageError(options.nTargetCodePage != 0 ? "--to is for convert%s" : "convert needs --to CP%s",

@@ -229,6 +229,7 @@ void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount) {
         const int j = CAttrLookup(*this, pData).Probe(attr.pszName, h, kMaxProbe, pIndex->nFree);
         if (j >= 0) {
             pAttr[j].pszValue = attr.pszValue;
+            NoteReplacedAttr(attr.pszName);
         } else if (j == -1) {
             pIndex->aSlot[pIndex->nFree] = AttrSlot{SlotHash(h), nKept + 1};
             pAttr[nKept++] = attr;

@@ -19,7 +19,7 @@ cmake -S "$root" -B "$work/static" "${options[@]}" -DBUILD_SHARED_LIBS=OFF >/dev
 cmake --build "$work/static" -j "$jobs" --target orveltag >/dev/null
 
 source=$root/bench/link_modes/route_host.cpp
-includes=(-I"$root/include" -I"$root/platform")
+includes=(-I"$root/include" -I"$root/platform" -I"$work/shared/include")  # the last: the version header made by CMake
 cxx=${CXX:-c++}
 "$cxx" -std=c++17 -O2 "${includes[@]}" -fPIE -pie "$source" -L"$work/shared" -lorveltag \
   -Wl,-rpath,"$work/shared" -o "$work/host-pie"

@@ -37,7 +37,8 @@ string(REPLACE ";" "," symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 
 foreach(required "OrvelCreateInstance(CIDTAGDOCUMENT, CVornBaseClass**)" "COrvelDocument1::ReadString(char const*)"
-                 "COrvelTag1::GetName()" "CVornBaseClass::Release()")
+                 "COrvelTag1::GetName()" "CVornBaseClass::Release()" "OrvelTagVersion()"
+                 "COrvelDocument1::WriteString(orvel::CString&)" "orvel::CString::CString(char const*)")
   list(FIND symbols "${required}" index)
   if(index EQUAL -1)
     message(FATAL_ERROR "not exported: ${required}")
@@ -56,24 +57,17 @@ if(hidden)
 endif()
 
 # COrvelDocument1 exports its described operations and the few that hosts use
-# beyond them (GetErrorPosition, KeepOwnSteps), and nothing else: the work
-# behind them lives in the library's internal classes.
+# beyond them (ReadBytes, GetErrorPosition, KeepOwnSteps), and nothing else:
+# the work behind them lives in the library's internal classes. Operations are
+# told by name, whatever their parameters' spelling on a system.
 set(document_members
-  "COrvelDocument1()" "~COrvelDocument1()" "Initialize(int, ORVEL_SPACEMODE)" "ReadFile(char const*)"
-  "WriteFile(char const*, ORVEL_CHARCODE, ORVEL_ENDOFLINE)" "ReadString(char const*)" "WriteString(CString&)"
-  "GetRootTag(COrvelTag1**)" "GetErrorPosition(long long&, long long&, long long&) const"
-  "GetErrorPosition(long long&, int&, int&) const" "FileParse()" "DataParse(COrvelTagPosition)"
-  "DataParseTerm()" "ReadFileData(int)"
-  "GetTagName(ORVEL_TAGMODE&, CString&, CArray<COrvelTagAttr, COrvelTagAttr&>&, int&)"
-  "GetTagValue(COrvelTagPosition, CString, CString&)" "StartTagHeadCheck(CString&, ORVEL_TAGMODE&, int&)"
-  "StartTagTermCheck(ORVEL_TAGMODE, CString, CString&, CArray<COrvelTagAttr, COrvelTagAttr&>&)"
-  "IsSpace(char const*)" "ReplacePredefinedEntities(CString&, int)" "WriteFileData(COrvelTagPosition)"
-  "WriteFileLineData(char const*)" "GetEndOfLineString(ORVEL_ENDOFLINE)"
-  "WriteStringData(COrvelTagPosition, CString&)" "KeepOwnSteps(int)" "AddData(char*, int)"
-  "AddData(char const*, int)" "DeleteData(int)" "MoveNextChar()" "MoveBeforeChar()")
+  COrvelDocument1 ~COrvelDocument1 Initialize ReadFile WriteFile ReadString WriteString ReadBytes GetRootTag
+  GetErrorPosition FileParse DataParse DataParseTerm ReadFileData GetTagName GetTagValue StartTagHeadCheck
+  StartTagTermCheck IsSpace ReplacePredefinedEntities WriteFileData WriteFileLineData GetEndOfLineString
+  WriteStringData KeepOwnSteps AddData DeleteData MoveNextChar MoveBeforeChar)
 set(undescribed "")
 foreach(symbol IN LISTS symbols)
-  if(symbol MATCHES "^COrvelDocument1::(.*)$")
+  if(symbol MATCHES "^COrvelDocument1::(~?[A-Za-z0-9_]+)\\(")
     list(FIND document_members "${CMAKE_MATCH_1}" index)
     if(index EQUAL -1)
       string(APPEND undescribed "  ${symbol}\n")

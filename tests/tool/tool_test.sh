@@ -597,6 +597,40 @@ test_compact() {
   run compact good.xml -o "$work/missing/out.xml"
   expect_status 2
   expect_err <<<"$work/missing/out.xml: cannot open for writing: No such file or directory"
+
+  # --in-place: exactly what -o writes, through the replacement of format
+  # --in-place (its mode kept); a loss leaves the file unless --force.
+  cp "$fixtures/good.xml" "$work/edit.xml"
+  chmod 640 "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 0
+  expect_no_err
+  printf '%s' "$markup" | expect_same "$work/edit.xml"
+  if posix_only "no POSIX modes"; then
+    [ "$(stat -c %a "$work/edit.xml")" = 640 ] || fail "compact --in-place changed the mode"
+  fi
+  cp "$fixtures/loss.xml" "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/loss.xml"
+  tail -n 1 "$work/err" | expect_same <(echo "$work/edit.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  run compact --in-place --force "$work/edit.xml"
+  expect_status 0
+  run compact loss.xml -o "$work/loss.min"
+  expect_same "$work/edit.xml" <"$work/loss.min"
+  # A markup error or a file that is not regular leaves it as it is.
+  cp "$fixtures/mismatch.xml" "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/mismatch.xml"
+  run compact --in-place /dev/null
+  expect_status 2
+  local args
+  for args in 'compact --in-place -o x good.xml' 'compact --in-place -' 'tree --in-place good.xml' 'compact --eol lf good.xml'; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_status 2
+  done
 }
 
 test_tree() {
@@ -740,6 +774,46 @@ EOF
   fi
 }
 
+test_silent_changes() {
+  # What the read changes that the tree does not show is a loss like lost
+  # text: an attribute value trimmed at an end, an attribute given twice
+  # (the last value kept). Element text trimmed by indentation is not.
+  printf '<r>\n  <a x=" 1" y="2 " z="3"/>\n  <b x="1" y="1" y="3"/>\n  <c>  text  </c>\n</r>\n' >"$work/s.xml"
+  local warnings="$work/s.xml:2:9: warning: the value of the attribute x of <a> has white space at an end, which is not written (2 values in all)
+$work/s.xml:3:3: warning: the attribute y of <b> is given more than once: only its last value is written"
+  local command
+  for command in check format compact; do
+    run "$command" "$work/s.xml"
+    expect_status 0
+    expect_err <<<"$warnings"
+  done
+  run check --strict "$work/s.xml"
+  expect_status 1
+  expect_out </dev/null
+  expect_err <<<"${warnings//warning:/error:}"
+  cp "$work/s.xml" "$work/s.orig"
+  for command in format compact; do
+    run "$command" --in-place "$work/s.xml"
+    expect_status 1
+    expect_same "$work/s.xml" <"$work/s.orig"
+    tail -n 1 "$work/err" | expect_same <(echo "$work/s.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  done
+  run format --in-place --force "$work/s.xml"
+  expect_status 0
+  printf '<r>\n    <a x="1" y="2" z="3"/>\n    <b x="1" y="3"/>\n    <c>text</c>\n</r>\n' | expect_same "$work/s.xml"
+  # Names compared as --no-case compares them.
+  printf '<r x="1" X="2"/>' >"$work/s.xml"
+  run check "$work/s.xml"
+  expect_no_err
+  run --no-case check "$work/s.xml"
+  expect_err <<<"$work/s.xml:1:1: warning: the attribute X of <r> is given more than once: only its last value is written"
+  # Silent: text trimmed, white space inside a value, one attribute of each name.
+  printf '<r a="x y">\n  <c>  text  </c>\n  <d a="1" b="1">\n  </d>\n</r>' >"$work/s.xml"
+  run check --strict "$work/s.xml"
+  expect_status 0
+  expect_no_err
+}
+
 test_read_back() {
   # Trees whose written markup would read as another tree: a text or an
   # attribute that trimming leaves ending in a lead byte (which then takes the
@@ -753,6 +827,7 @@ test_read_back() {
     run check --strict "$work/rb.xml"
     expect_status 1
     expect_out </dev/null
+    sed -i '/has white space at an end/d' "$work/err"  # the trimmed attribute: test_silent_changes
     expect_err <<<"$work/rb.xml: error: $why"
     run format --in-place "$work/rb.xml"
     expect_status 1
@@ -1005,6 +1080,125 @@ EOF
   expect_err <<<"$work/latin1.xml: warning: the declared encoding \"ISO-8859-1\" is not one orveltag reads; read as code page 932"
   run check -q "$work/latin1.xml"
   expect_no_err
+}
+
+test_notes() {
+  # Constructs that tag documents do not have: the library's report stays as
+  # it is, a note after it names the construct and what to do. FORM is the
+  # text given to printf, or iconv:ENCODING for '<r/>' in that encoding.
+  local form report note
+  while IFS='|' read -r form report note; do
+    if [[ $form == iconv:* ]]; then
+      printf '<r/>' | iconv -t "${form#iconv:}" >"$work/n.xml"
+    else
+      printf "$form" >"$work/n.xml"
+    fi
+    run check "$work/n.xml"
+    expect_status 1
+    sed -i '/: note: no encoding is declared/d' "$work/err"  # UTF-8 after the mark: test_utf8
+    expect_err <<EOF
+$work/n.xml:$report
+$work/n.xml: note: $note
+EOF
+  done <<'EOF'
+<!DOCTYPE r>\n<r/>|1:3: ECT160 開始タグが見つかりません。|tag documents have no document type declaration (<!DOCTYPE ...>): remove it
+<r>\n  <a><![CDATA[x<y]]></a></r>|2:8: ECT160 開始タグが見つかりません。|tag documents have no CDATA sections (<![CDATA[...]]>): write their text without it, with &lt; &gt; &amp; for < > &
+\xef\xbb\xbf<r/>|1:1: ECT160 開始タグが見つかりません。|the file begins with a byte order mark, which tag documents do not have: remove it (save the file as UTF-8 without a byte order mark)
+iconv:UTF-16|1:1: ECT160 開始タグが見つかりません。|the file is UTF-16 text (with a byte order mark), and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16 -t UTF-8 does
+iconv:UTF-16BE|1:1: ECT250 ファイルにNUL文字(0x00)が含まれています。|the file is UTF-16BE text, and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16BE -t UTF-8 does
+iconv:UTF-16LE|1:2: ECT250 ファイルにNUL文字(0x00)が含まれています。|the file is UTF-16LE text, and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16LE -t UTF-8 does
+iconv:UTF-32|1:1: ECT160 開始タグが見つかりません。|the file is UTF-32 text (with a byte order mark), and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-32 -t UTF-8 does
+<r><?pi x?></r>|1:9: ECT230 無効なタグ属性が見つかりました。|a control tag holds attributes only (<?name a="1"?>), not free text: remove it, or write its text as attributes
+<?php echo 1 ?><r/>|1:7: ECT230 無効なタグ属性が見つかりました。|a control tag holds attributes only (<?name a="1"?>), not free text: remove it, or write its text as attributes
+<r><!-- a -- b --></r>|1:13: ECT150 コメントタグの「-->」が見つかりません。|a comment may hold "--" only in its closing "-->": remove the "--" (or write "- -")
+EOF
+  # Other errors get no note: an element's bad attribute, "<!" before
+  # something else, a comment that is not closed.
+  local text
+  for text in '<r a/>' '<!ELEMENT r>' '<r><!-- x' '<r x="1" y></r>'; do
+    printf '%s' "$text" >"$work/n.xml"
+    run check "$work/n.xml"
+    expect_status 1
+    ! grep -q "note:" "$work/err" || fail "$text: $(cat "$work/err")"
+  done
+  # -q: no note either.
+  printf '<!DOCTYPE r><r/>' >"$work/n.xml"
+  run check -q "$work/n.xml"
+  expect_err </dev/null
+}
+
+test_utf8() {
+  # No declaration and no --code-page: valid UTF-8 with bytes of 0x80 or
+  # more is read as UTF-8, with a note; anything else as 932.
+  local note="$work/u8.xml: note: no encoding is declared and the text is UTF-8: read as UTF-8 (code page 65001; --code-page 932 reads it as Shift_JIS)"
+  printf '<a><b>あ</b><c>日本語</c><d>café</d></a>' >"$work/u8.xml"
+  run check "$work/u8.xml"
+  expect_status 0
+  expect_out <<<"$work/u8.xml: ok, 4 tags"
+  expect_err <<<"$note"
+  run tree "$work/u8.xml"
+  printf 'element a\n  element b = "あ"\n  element c = "日本語"\n  element d = "café"\n' | expect_out
+  run check -q "$work/u8.xml"
+  expect_err </dev/null
+  # --code-page decides when given.
+  run check --code-page 932 "$work/u8.xml"
+  expect_status 1
+  expect_err <<<"$work/u8.xml:1:45: ECT130 終了タグの名前が開始タグと一致しません。<c>"
+  # A declaration without an encoding is no declared encoding.
+  printf '<?xml version="1.0"?>\n<r>日本</r>' >"$work/u8.xml"
+  run tree "$work/u8.xml"
+  expect_err <<<"$note"
+  # Past the first block the tool reads, and up to the last byte.
+  { printf '<r>'; head -c 300000 /dev/zero | tr '\0' ' '; printf 'é</r>'; } >"$work/u8.xml"
+  run check "$work/u8.xml"
+  expect_err <<<"$note"
+  # Not UTF-8: Shift_JIS, a byte UTF-8 never has, a longer form than needed,
+  # a surrogate, a sequence cut at the end; ASCII alone: no note, read as 932.
+  local text
+  for text in '<r>\x93\xfa</r>' '<r>\xc3\xa9\xff</r>' '<r>\xc0\xaf</r>' '<r>\xed\xa0\x80</r>' \
+      '<r a="\xe3\x81"/>' '<r>abc</r>'; do
+    printf "$text" >"$work/u8.xml"
+    run check "$work/u8.xml"
+    expect_status 0
+    expect_no_err
+  done
+}
+
+test_pipe() {
+  if ! posix_only "standard input is a copy in a file there"; then
+    return
+  fi
+  # A pipe is read by the rules of a file: its declaration, UTF-8 without
+  # one, the notes; and as the same tree as the file, also past the bytes
+  # the tool holds of it before the library reads.
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<目録>\n</目次>\n' >"$work/u8decl.xml"
+  { printf '<?xml version="1.0" encoding="utf-8"?>\n<r>\n'; yes '<a b="目">録</a>' | head -n 150000; printf '</r>\n'; } >"$work/big.xml"
+  printf '<a><b>あ</b><c>日本語</c></a>' >"$work/u8.xml"
+  printf '<!DOCTYPE r>\n<r/>' >"$work/dt.xml"
+  local name command
+  for name in u8decl big u8 dt; do
+    for command in check tree format; do
+      run "$command" - <"$work/$name.xml"
+      cp "$work/out" "$work/file.out"
+      cp "$work/err" "$work/file.err"
+      local file_status=$status
+      (cd "$fixtures" && cat "$work/$name.xml" | "$tool" "$command" -) >"$work/out" 2>"$work/err"
+      status=$?
+      expect_status "$file_status"
+      expect_out <"$work/file.out"
+      expect_err <"$work/file.err"
+    done
+  done
+  run check - <"$work/u8decl.xml"
+  expect_err <<<'standard input:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
+  # --code-page still decides.
+  (cd "$fixtures" && cat "$work/u8decl.xml" | "$tool" check --code-page 932 -) >"$work/out" 2>"$work/err"
+  expect_err <<<'standard input:3:9: ECT130 終了タグの名前が開始タグと一致しません。<逶ｮ骭ｲ>'
+  # An error early in an endless pipe ends the read and the tool.
+  timeout 20 bash -c "{ printf '<!DOCTYPE r>'; yes '<a/>'; } | '$tool' check - >'$work/out' 2>'$work/err'"
+  status=$?
+  expect_status 1
+  head -n 1 "$work/err" | expect_same <(echo 'standard input:1:3: ECT160 開始タグが見つかりません。')
 }
 
 test_reasons() {
