@@ -81,7 +81,8 @@ const int kIndentRun = static_cast<int>(sizeof(kIndentSpaces)) - 1;
 
 // Puts szBefore, the text and szAfter at p: markup pieces around a text.
 template <int B, int A>
-void PutAround(char* p, const char (&szBefore)[B], const char* pText, int nText, const char (&szAfter)[A]) {
+ORVEL_ALWAYS_INLINE void PutAround(char* p, const char (&szBefore)[B], const char* pText, int nText,
+                                   const char (&szAfter)[A]) {
     p = Put(p, szBefore);
     p = Put(p, pText, nText);
     Put(p, szAfter);
@@ -214,7 +215,7 @@ private:
 };
 
 template <class Sink>
-void AppendAttrList(WrittenTag& tag, Sink& sink) {
+ORVEL_ALWAYS_INLINE void AppendAttrList(WrittenTag& tag, Sink& sink) {
     for (int i = 0;; ++i) {
         const char* pszName = nullptr;
         const char* pszValue = nullptr;
