@@ -241,6 +241,10 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     tag.name.n = nNameEnd;
     const int nAttrs = pAttrs == nullptr ? 0 : m_arrRawAttr.GetSize();  // none: the parent is missing
     const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : ChunkEnd();  // a head in the input
+    if (m_arrNameLength.GetSize() < nAttrs) {
+        m_arrNameLength.SetSize(nAttrs);
+    }
+    int* pNameLengths = m_arrNameLength.GetData();
     for (int i = 0; i < nAttrs; ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
         char* pValue = pCopy + (raw.value.p - head.p);
@@ -260,13 +264,14 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
             nName = static_cast<int>(pNameEnd - pName);
         }
         pName[nName] = 0;
+        pNameLengths[i] = nName;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
     }
     if (m_pRecord == nullptr) {
-        pTagData->SetPooledAttrs(tag.record, nAttrs);
+        pTagData->SetPooledAttrs(tag.record, nAttrs, pNameLengths);
     } else {
-        SetPooledAttrsNoting(tag.record, head, eMode, pCopy, pAttrs, nAttrs);
+        SetPooledAttrsNoting(tag.record, head, eMode, pCopy, pAttrs, nAttrs, pNameLengths);
     }
     return 1;
 }

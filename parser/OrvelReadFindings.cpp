@@ -27,10 +27,11 @@ void COrvelReader::NoteBySteps(bool bTrimmed, long long nReplaced, const char* p
 
 void COrvelReader::SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head,
                                         ORVEL_TAGMODE eMode, const char* pszTag,
-                                        const COrvelTagAttrData* pAttrs, int nAttrs) {
+                                        const COrvelTagAttrData* pAttrs, int nAttrs,
+                                        const int* pNameLengths) {
     COrvelTagData1* pTagData = m_rTagData;
     const long long nReplaced = pTagData->ReplacedAttrCount();
-    pTagData->SetPooledAttrs(tag, nAttrs);
+    pTagData->SetPooledAttrs(tag, nAttrs, pNameLengths);
     for (int i = 0; i < nAttrs; ++i) {
         // Trimmed as the driver trims: whether that took any byte away.
         const stSpan& value = m_arrRawAttr[i].value;
