@@ -28,6 +28,9 @@ public:
     const char* ChunkEnd() const { return m_pChunkEnd; }
     // The chunk of the current byte.
     int ChunkIndex() const { return m_doc.m_nBufIndex; }
+    // The tree that the read stores into (the document's m_pTagData), read
+    // here so that the parser reaches the tree and the cursor through one pointer.
+    COrvelTagData1* Tree() const { return m_doc.m_pTagData; }
     // Offset of the cursor's byte in the read's input (its size at the end).
     long long Offset() const;
 

@@ -110,8 +110,6 @@ public:
     // What the writer needs of the document: its tree and output members, and its
     // steps, called through the virtual table.
     COrvelTagData1* Tree() const { return m_doc.m_pTagData; }
-    // The document's tree member itself, read where it is (the parser holds it so).
-    COrvelTagData1* const& TreeMember() const { return m_doc.m_pTagData; }
     int& Indent() { return m_doc.m_nIndent; }
     ORVEL_ENDOFLINE EndOfLine() const { return m_doc.m_eEndOfLine; }
     CFile* File() const { return m_doc.m_pFile; }

@@ -98,7 +98,7 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
         if (nResult) {
             VornBpTrimBoth(strValue);
             m_state.ReplacePredefinedEntities(strValue, 1);
-            m_rTagData->SetValue(pos, strValue, Length(strValue));
+            Tree()->SetValue(pos, strValue, Length(strValue));
         }
     }
     ReleaseBehind(nStartIndex);
@@ -112,7 +112,7 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
     if (!m_state.GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
     }
-    COrvelTagData1* pTagData = m_rTagData;
+    COrvelTagData1* pTagData = Tree();
     pos = pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
@@ -137,7 +137,7 @@ int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
     const int nBase = m_arrOpen.GetSize();
     const int nStartIndex = m_cursor.ChunkIndex();
     stStored tag;
-    if (!StoreTagInPlace(m_rTagData->GetPooledTag(parent), tag)) {
+    if (!StoreTagInPlace(Tree()->GetPooledTag(parent), tag)) {
         return 0;
     }
     StepNext();
@@ -229,7 +229,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     // The head is copied into the store's pool once, and its texts are cut out
     // of the copy: each ends with a zero written over the byte after it (white
     // space, "=" or a quote, which nothing else needs).
-    COrvelTagData1* pTagData = m_rTagData;
+    COrvelTagData1* pTagData = Tree();
     char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(head.n) + 1);
     OrvelCopyBytes(pCopy, head.p, static_cast<std::size_t>(head.n));
     pCopy[nNameEnd] = 0;
@@ -365,7 +365,7 @@ void COrvelReader::StoreValue(COrvelTagData1::CPooledTag tag, const char* pText,
     if (nText == 0) {
         return;  // an empty value is no value
     }
-    COrvelTagData1* pTagData = m_rTagData;
+    COrvelTagData1* pTagData = Tree();
     char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(nText) + 1);
     OrvelCopyBytes(pCopy, pText, static_cast<std::size_t>(nText));
     if (OrvelHasAmpersand(pText, nText, pReadEnd)) {

@@ -29,7 +29,7 @@ void COrvelReader::SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const st
                                         ORVEL_TAGMODE eMode, const char* pszTag,
                                         const COrvelTagAttrData* pAttrs, int nAttrs,
                                         const int* pNameLengths) {
-    COrvelTagData1* pTagData = m_rTagData;
+    COrvelTagData1* pTagData = Tree();
     const long long nReplaced = pTagData->ReplacedAttrCount();
     pTagData->SetPooledAttrs(tag, nAttrs, pNameLengths);
     for (int i = 0; i < nAttrs; ++i) {

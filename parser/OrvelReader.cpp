@@ -7,7 +7,6 @@
 COrvelReader::COrvelReader(COrvelDocumentState& state)
     : m_state(state),
       m_cursor(state),
-      m_rTagData(state.TreeMember()),
       m_pClasses(OrvelByteClasses()),
       m_bInPlace(false),
       m_nHeadStart(0),

@@ -89,6 +89,8 @@ private:
     void StepNext() { m_cursor.StepNext(); }
     void StepBack() { m_cursor.StepBack(); }
     ORVEL_ALWAYS_INLINE void MoveTo(const char* p) { m_cursor.MoveTo(p); }
+    // The document's tree, which the read stores into.
+    COrvelTagData1* Tree() const { return m_cursor.Tree(); }
     bool IsLead(char c) const { return (m_pClasses[static_cast<unsigned char>(c)] & ORVEL_BC_LEAD) != 0; }
 
     // The cursor's scan across chunks (COrvelCursor::ScanAcross), with the byte classes of the read.
@@ -193,21 +195,20 @@ private:
     // Releases the chunks from nFrom up to the cursor's, passing over those known released.
     void ReleaseChunks(int nFrom);
 
-    COrvelDocumentState& m_state;       // the document's reports, input chain, tree and steps
-    COrvelCursor m_cursor;              // the document's one cursor
-    COrvelTagData1* const& m_rTagData;  // the document's tree
-    const unsigned char* m_pClasses;    // byte classes of the code page, taken when a read starts
-    bool m_bInPlace;                    // the read takes the in-place route
-    long long m_nHeadStart;             // offset of the head text being split
-    const char* m_pHeadAtCursor;        // instead, a short head split where it stands, the cursor on its ">"
-    int m_nDepth;                       // levels of DataParse by steps in progress
-    COrvelStackRoom m_stackRoom;        // room for the steps' levels on the caller's stack
-    stOrvelReadRecord* m_pRecord;       // what the read records, or null
-    CArray<stRawAttr> m_arrRawAttr;     // the attributes of the head being split
-    CArray<int> m_arrNameLength;        // the lengths of their names as stored
-    CString m_strHead;                  // a head that crosses chunks, gathered
-    COrvelOpenTexts m_texts;            // the texts of the open elements of the in-place route
-    CArray<stOpen> m_arrOpen;           // the open elements of the in-place route
-    int m_nReleasedFrom;                // chunks from this one up to m_nReleasedTo are released
+    COrvelDocumentState& m_state;     // the document's reports, input chain, tree and steps
+    COrvelCursor m_cursor;            // the document's one cursor
+    const unsigned char* m_pClasses;  // byte classes of the code page, taken when a read starts
+    bool m_bInPlace;                  // the read takes the in-place route
+    long long m_nHeadStart;           // offset of the head text being split
+    const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
+    int m_nDepth;                     // levels of DataParse by steps in progress
+    COrvelStackRoom m_stackRoom;      // room for the steps' levels on the caller's stack
+    stOrvelReadRecord* m_pRecord;     // what the read records, or null
+    CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
+    CArray<int> m_arrNameLength;      // the lengths of their names as stored
+    CString m_strHead;                // a head that crosses chunks, gathered
+    COrvelOpenTexts m_texts;          // the texts of the open elements of the in-place route
+    CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
+    int m_nReleasedFrom;              // chunks from this one up to m_nReleasedTo are released
     int m_nReleasedTo;
 };
