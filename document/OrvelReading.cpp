@@ -13,6 +13,22 @@
 #include "OrvelTagData1.h"
 
 namespace {
+// The first zero byte of the nBytes at p, or null. A bounded search, not
+// strlen, whose result compilers for 32-bit systems take to be below 2^31
+// whatever it is; in steps of 1 GiB, since no one search there may pass
+// PTRDIFF_MAX bytes.
+const char* FindZeroByte(const char* p, std::size_t nBytes) {
+    const std::size_t kStep = std::size_t(1) << 30;
+    for (; nBytes > 0; p += kStep) {
+        const std::size_t n = nBytes < kStep ? nBytes : kStep;
+        if (const void* pZero = std::memchr(p, 0, n)) {
+            return static_cast<const char*>(pZero);
+        }
+        nBytes -= n;
+    }
+    return nullptr;
+}
+
 // Ends a read that an exception leaves (a derived step's own, or one that no
 // handler here takes): the file is closed, its lock released and the input
 // given up, so that the document is ready for the next read. The document's
@@ -56,15 +72,13 @@ int COrvelDocument1::ReadString(const char* pszString) {
         return 0;
     }
     const char* pszText = pszString == nullptr ? "" : pszString;
-    // Lengths are ints: a text of up to INT_MAX bytes is read, a longer one
-    // cannot be. (A search bounded so, not strlen, whose result compilers for
-    // 32-bit systems take to be below 2^31 whatever it is.)
-    const void* pZero = std::memchr(pszText, 0, static_cast<std::size_t>(INT_MAX) + 1);
+    // Lengths are ints: a text of up to INT_MAX bytes is read, a longer one cannot be.
+    const char* pZero = FindZeroByte(pszText, static_cast<std::size_t>(INT_MAX) + 1);
     if (pZero == nullptr) {
         COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT260);
         return 0;
     }
-    const std::size_t nLength = static_cast<std::size_t>(static_cast<const char*>(pZero) - pszText);
+    const std::size_t nLength = static_cast<std::size_t>(pZero - pszText);
     if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
         COrvelDocumentState::ReleaseInput(*this);  // input that a derived DataParseTerm left behind
     }
