@@ -880,7 +880,8 @@ public:
         std::string strMarkup;
         Result result = save_string(strMarkup);
         if (result) {
-            out.write(strMarkup.data(), static_cast<std::streamsize>(strMarkup.size()));
+            // width() gives the stream's std::streamsize, which <iosfwd> does not declare everywhere.
+            out.write(strMarkup.data(), static_cast<decltype(out.width())>(strMarkup.size()));
         }
         return result;
     }

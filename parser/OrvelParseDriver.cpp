@@ -69,7 +69,7 @@ const char* PooledText(const char* p, int n) {
 }  // namespace
 
 int COrvelDocument1::DataParse(COrvelTagPosition parent) {
-    return Reader().DataParse(parent);
+    return COrvelDocumentState::Of(*this).Reader().DataParse(parent);
 }
 
 int COrvelReader::DataParse(COrvelTagPosition parent) {
@@ -83,7 +83,7 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
         return FailTooDeep();
     }
     const COrvelDepthLevel level(m_nDepth);
-    const int nStartIndex = m_doc.m_nBufIndex;
+    const int nStartIndex = m_cursor.ChunkIndex();
     CString strName;
     int bEmptyTag = 1;
     COrvelTagPosition pos;
@@ -94,19 +94,19 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
     int nResult = 1;
     if (!bEmptyTag) {
         CString strValue;
-        nResult = m_doc.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+        nResult = m_state.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
         if (nResult && m_pRecord != nullptr) {
-            NoteOwnText(m_doc.m_pTagData->GetPooledTag(pos), m_nDepth - 1, strValue, strValue.GetLength(),
+            NoteOwnText(Tree()->GetPooledTag(pos), m_nDepth - 1, strValue, strValue.GetLength(),
                         m_arrOpenRecord[m_nDepth - 1].nStart);
         }
         if (nResult) {
             VornBpTrimBoth(strValue);
-            m_doc.ReplacePredefinedEntities(strValue, 1);
-            m_doc.m_pTagData->SetValue(pos, strValue, Length(strValue));
+            m_state.ReplacePredefinedEntities(strValue, 1);
+            Tree()->SetValue(pos, strValue, Length(strValue));
         }
     }
     if (nResult && m_pRecord != nullptr) {
-        NoteTagEnd(m_doc.m_pTagData->GetPooledTag(pos), m_nDepth - 1);
+        NoteTagEnd(Tree()->GetPooledTag(pos), m_nDepth - 1);
     }
     ReleaseBehind(nStartIndex);
     return nResult;
@@ -116,10 +116,10 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
                                   COrvelTagPosition& pos) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     CArray<COrvelTagAttr, COrvelTagAttr&> arrAttr;  // each tag's own, empty when it is handed over
-    if (!m_doc.GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
+    if (!m_state.GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
     }
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     pos = pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
@@ -127,9 +127,9 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
         VornBpTrimBoth(attr.strValue);
         const bool bTrimmed = attr.strValue.GetLength() != nRawValue;
         if (m_pRecord != nullptr) {
-            NoteReferences(attr.strValue, attr.strValue.GetLength(), m_doc.CursorOffset(), strName);
+            NoteReferences(attr.strValue, attr.strValue.GetLength(), m_state.CursorOffset(), strName);
         }
-        m_doc.ReplacePredefinedEntities(attr.strValue, 1);
+        m_state.ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
         const long long nReplaced = pTagData->ReplacedAttrCount();
         pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
@@ -138,7 +138,7 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
         }
     }
     if (m_pRecord != nullptr) {
-        NoteTag(pTagData->GetPooledTag(pos), m_nDepth - 1, m_doc.CursorOffset());
+        NoteTag(pTagData->GetPooledTag(pos), m_nDepth - 1, m_state.CursorOffset());
     }
     return 1;
 }
@@ -153,9 +153,9 @@ int COrvelReader::ReadInPlaceAs(COrvelTagPosition parent) {
     // once stays open on m_arrOpen until its end tag; its children are read in
     // the same loop, so the depth costs no stack.
     const int nBase = m_arrOpen.GetSize();
-    const int nStartIndex = m_doc.m_nBufIndex;
+    const int nStartIndex = m_cursor.ChunkIndex();
     stStored tag;
-    if (!StoreTagInPlace(m_doc.m_pTagData->GetPooledTag(parent), tag)) {
+    if (!StoreTagInPlace(Tree()->GetPooledTag(parent), tag)) {
         return 0;
     }
     StepNext();
@@ -181,7 +181,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
         // The cursor is on a "<": the byte after it tells an end tag from a child.
         const char* pLt = Cur();
         int nKind;
-        if (m_pChunkEnd - pLt >= 2) {
+        if (ChunkEnd() - pLt >= 2) {
             nKind = pLt[1] == '/' ? '/' : '<';
             if (nKind == '/') {
                 MoveTo(pLt + 1);
@@ -206,7 +206,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
             if (!CheckNesting(nTop - nBase)) {
                 return 0;
             }
-            const int nStartIndex = m_doc.m_nBufIndex;
+            const int nStartIndex = m_cursor.ChunkIndex();
             stStored child;
             if (!StoreTagInPlace(m_arrOpen[nTop].record, child)) {
                 return 0;
@@ -238,7 +238,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
         nNameEnd = head.n;
         if (eMode == ORVEL_TAGMODE_COMMENT) {
             m_arrRawAttr.Clear();
-        } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd,
+        } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : ChunkEnd(),
                               nNameEnd)) {
             return 0;
         }
@@ -248,7 +248,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     // The head is copied into the store's pool once, and its texts are cut out
     // of the copy: each ends with a zero written over the byte after it (white
     // space, "=" or a quote, which nothing else needs).
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(head.n) + 1);
     OrvelCopyBytes(pCopy, head.p, static_cast<std::size_t>(head.n));
     pCopy[nNameEnd] = 0;
@@ -259,7 +259,11 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     tag.name.p = pCopy;  // the input it came from may be released before the end tag
     tag.name.n = nNameEnd;
     const int nAttrs = pAttrs == nullptr ? 0 : m_arrRawAttr.GetSize();  // none: the parent is missing
-    const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd;  // a head in the input
+    const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : ChunkEnd();  // a head in the input
+    if (m_arrNameLength.GetSize() < nAttrs) {
+        m_arrNameLength.SetSize(nAttrs);
+    }
+    int* pNameLengths = m_arrNameLength.GetData();
     for (int i = 0; i < nAttrs; ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
         char* pValue = pCopy + (raw.value.p - head.p);
@@ -279,13 +283,14 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
             nName = static_cast<int>(pNameEnd - pName);
         }
         pName[nName] = 0;
+        pNameLengths[i] = nName;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
     }
     if (m_pRecord == nullptr) {
-        pTagData->SetPooledAttrs(tag.record, nAttrs);
+        pTagData->SetPooledAttrs(tag.record, nAttrs, pNameLengths);
     } else {
-        NoteHeadInPlace(tag.record, head, eMode, pCopy, pAttrs, nAttrs, tag.bEmptyTag);
+        NoteHeadInPlace(tag.record, head, eMode, pCopy, pAttrs, nAttrs, pNameLengths, tag.bEmptyTag);
     }
     return 1;
 }
@@ -298,7 +303,7 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     // Leading white space is trimmed from the value anyway: it is passed over
     // first, so that indentation before a child is never scanned twice.
     const char* pCur = Cur();
-    const char* pEnd = m_pChunkEnd;
+    const char* pEnd = ChunkEnd();
     const char* pText = pCur == nullptr ? nullptr : OrvelSkipSpaces(m_pClasses, pCur, pEnd);
     const char* pLt = pText == nullptr ? nullptr : OrvelScanText(m_pClasses, pText, pEnd, ORVEL_BC_LT);
     if (pLt != nullptr && pLt < pEnd && pEnd - pLt >= tag.name.n + 3 && pLt[1] == '/' &&
@@ -349,8 +354,8 @@ bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
         // mostly only white space before the next "<": then nothing is scanned.
         const char* pCur = Cur();
         if (pCur != nullptr) {
-            const char* p = OrvelSkipSpaces(m_pClasses, pCur, m_pChunkEnd);
-            if (p < m_pChunkEnd && *p == '<') {
+            const char* p = OrvelSkipSpaces(m_pClasses, pCur, ChunkEnd());
+            if (p < ChunkEnd() && *p == '<') {
                 MoveTo(p);
                 return true;
             }
@@ -366,7 +371,7 @@ bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
 bool COrvelReader::EndTagInPlace(const stSpan& name) {
     // "</name>" in this chunk, the cursor on its "/".
     const char* pCur = Cur();
-    if (m_pChunkEnd - pCur < name.n + 2 || pCur[name.n + 1] != '>' || !SameBytes(pCur + 1, name.p, name.n)) {
+    if (ChunkEnd() - pCur < name.n + 2 || pCur[name.n + 1] != '>' || !SameBytes(pCur + 1, name.p, name.n)) {
         return false;  // another form, the chunk's end or an error: the end-tag check reads it
     }
     MoveTo(pCur + name.n + 2);
@@ -395,7 +400,7 @@ void COrvelReader::StoreValue(COrvelTagData1::CPooledTag tag, const char* pText,
     if (nText == 0) {
         return;  // an empty value is no value
     }
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(nText) + 1);
     OrvelCopyBytes(pCopy, pText, static_cast<std::size_t>(nText));
     if (OrvelHasAmpersand(pText, nText, pReadEnd)) {
@@ -409,20 +414,20 @@ void COrvelReader::ReleaseChunks(int nFrom) {
     // Chunks that the finished tag's text passed through are behind the cursor
     // for good. Those already released are not looked at again: every close of
     // many nested elements would otherwise walk the whole input behind it.
-    const int nTo = m_doc.m_nBufIndex;
+    const int nTo = m_cursor.ChunkIndex();
     if (nFrom > m_nReleasedTo || nTo < m_nReleasedFrom) {
         for (int i = nFrom; i < nTo; ++i) {
-            m_doc.DeleteData(i);
+            m_state.DeleteData(i);
         }
         m_nReleasedFrom = nFrom;
         m_nReleasedTo = nTo;
         return;
     }
     for (int i = nFrom; i < m_nReleasedFrom; ++i) {
-        m_doc.DeleteData(i);
+        m_state.DeleteData(i);
     }
     for (int i = m_nReleasedTo; i < nTo; ++i) {
-        m_doc.DeleteData(i);
+        m_state.DeleteData(i);
     }
     m_nReleasedFrom = nFrom < m_nReleasedFrom ? nFrom : m_nReleasedFrom;
     m_nReleasedTo = nTo > m_nReleasedTo ? nTo : m_nReleasedTo;

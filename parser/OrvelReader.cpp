@@ -4,9 +4,9 @@
 
 #include "OrvelMemory.h"
 
-COrvelReader::COrvelReader(COrvelDocument1& doc)
-    : m_doc(doc),
-      m_pChunkEnd(nullptr),
+COrvelReader::COrvelReader(COrvelDocumentState& state)
+    : m_state(state),
+      m_cursor(state),
       m_pClasses(OrvelByteClasses()),
       m_bInPlace(false),
       m_nHeadStart(0),
@@ -29,7 +29,7 @@ void COrvelReader::operator delete(void* p) noexcept {
 
 void COrvelReader::BeginRead() {
     m_pClasses = OrvelByteClasses();
-    m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
+    m_bInPlace = RouteOf(m_state.m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
     BeginRecord();
@@ -63,10 +63,22 @@ void COrvelReader::SkipSpace() {
         [](const char*, int) {});
 }
 
+COrvelReader* OrvelNewReader(COrvelDocumentState& state) {
+    return new COrvelReader(state);
+}
+
+void OrvelDeleteReader(COrvelReader* pReader) noexcept {
+    delete pReader;
+}
+
+void OrvelBeginRead(COrvelReader& reader) {
+    reader.BeginRead();
+}
+
+void OrvelEndRead(COrvelReader& reader) {
+    reader.EndRead();
+}
+
 void COrvelReader::SkipSpaceReleasing() {
-    const unsigned char* pClasses = m_pClasses;
-    ScanAcross<false>(
-        [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
-        [this](const char*, int) { m_doc.ReleaseBeforeCursor(); });
-    m_doc.ReleaseBeforeCursor();
+    m_state.SkipSpaceReleasing(m_pClasses);
 }

@@ -33,6 +33,18 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
+// The length of a zero-terminated text, by searches of 1 MiB: not strlen,
+// whose result compilers for 32-bit systems take to be below 2^31 whatever it is.
+std::size_t LengthOf(const char* psz) {
+    std::size_t n = 0;
+    for (;;) {
+        if (const void* pZero = std::memchr(psz + n, 0, kBlock)) {
+            return n + static_cast<std::size_t>(static_cast<const char*>(pZero) - (psz + n));
+        }
+        n += kBlock;
+    }
+}
+
 // A zero-terminated text of nBlocks megabytes of spaces, in address space only;
 // with a tail, one megabyte less one byte more, which ends with the tail.
 class RepeatedText {
@@ -163,7 +175,7 @@ TEST_P(InputLimitsLongestTextTest, StringOfTwoGigabytesLessOneIsRead) {
     if (!text.WhyNot().empty()) {
         GTEST_SKIP() << text.WhyNot();
     }
-    ASSERT_EQ(std::strlen(text.Text()), static_cast<std::size_t>(INT_MAX));
+    ASSERT_EQ(LengthOf(text.Text()), static_cast<std::size_t>(INT_MAX));
     EXPECT_EQ(Doc().ReadString(text.Text()), c.pszCode == nullptr ? 1 : 0);
     EXPECT_EQ(ReportLine(Doc()), c.pszCode == nullptr ? "" : ExpectedReport(c.pszCode));
     EXPECT_EQ(DumpTree(Doc()), c.pszTree);

@@ -388,11 +388,11 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     return 1;
 }
 
-void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
+void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths) {
     // Attribute i moves to the end of those kept so far, or gives its value to
     // an earlier one: the array as the same attributes set one by one leave it.
     if (nAttrCount > kAttrIndexThreshold) {
-        StoreIndexedAttrs(pData, nAttrCount);
+        StoreIndexedAttrs(pData, nAttrCount, pNameLengths);
         return;
     }
     COrvelTagAttrData* pAttr = pData->pAttrArray;

@@ -137,8 +137,8 @@ public:
     const char* LastReplacedAttrName() const { return m_pszLastReplaced; }
     // The nAttrCount attributes written in the room, stored as SetAttr stores
     // them one by one: one whose name equals an earlier one's gives that one its
-    // value and goes; unnamed ones stay.
-    int SetPooledAttrs(CPooledTag tag, int nAttrCount) {
+    // value and goes; unnamed ones stay. pNameLengths holds the names' lengths.
+    int SetPooledAttrs(CPooledTag tag, int nAttrCount, const int* pNameLengths) {
         stTagData* pData = tag.m_pData;
         if (pData == nullptr) {
             return 0;
@@ -147,7 +147,7 @@ public:
                                 NamesDifferInFirstByte(pData->pAttrArray, nAttrCount))) {
             pData->nAttrCount = nAttrCount;  // no two names can be equal
         } else {
-            StoreAttrs(pData, nAttrCount);
+            StoreAttrs(pData, nAttrCount, pNameLengths);
         }
         return 1;
     }
@@ -398,7 +398,7 @@ private:
         return true;
     }
     // SetPooledAttrs for two attributes or more.
-    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount);
+    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths);
     // Gives the attribute found by pszKey the value, or appends (pszName, pszValue).
     ORVEL_NOINLINE void StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
                                   const char* pszValue);
@@ -412,7 +412,7 @@ private:
     ORVEL_NOINLINE int FindOrIndexAttr(stTagData* pData, const char* pszName);
     ORVEL_NOINLINE void IndexAttrs(stTagData* pData, void* pOldIndex);
     // StoreAttrs for a tag with many: its table made and filled in one pass.
-    void StoreIndexedAttrs(stTagData* pData, int nAttrCount);
+    void StoreIndexedAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths);
     // A table (or with bTree, a tree) of attributes 0 to nCount - 1 in place of
     // the tag's; a table becomes a tree when a probe runs long.
     void BuildAttrIndex(stTagData* pData, int nCount, bool bTree);
