@@ -7,7 +7,7 @@
 // its child tags (which a write leaves out), a reference other than the five
 // predefined entities (whose "&" a write turns into "&amp;"), a tag whose
 // written markup would read back as another tag. Off unless asked: a read that
-// records nothing pays one test a tag, and one more an element with content.
+// records nothing pays one test a head and one a top-level tag.
 #pragma once
 
 #include "OrvelApi.h"

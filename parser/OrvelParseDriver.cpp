@@ -198,7 +198,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
                 return 0;
             }
             CloseInPlace<bRecord>(open);
-            m_arrOpen.SetSize(nTop);
+            m_arrOpen.Truncate(nTop);  // its storage kept for the next top-level tag
             if (nTop == nBase) {
                 return 1;
             }

@@ -33,6 +33,7 @@ void COrvelReader::EndRecord() {
         m_pMarkedStore = nullptr;
     }
     m_bWithoutTree = false;
+    m_pRecord = nullptr;  // the host's record may not outlive the read
     m_arrOpenRecord.RemoveAll();
 }
 

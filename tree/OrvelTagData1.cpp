@@ -1,6 +1,7 @@
 #include "OrvelTagData1.h"
 
 #include <cstring>
+#include <utility>
 
 #include "OrvelCodePage.h"
 #include "OrvelMemory.h"
@@ -33,8 +34,10 @@ COrvelTagData1::COrvelTagData1()
       m_eSpaceMode(ORVEL_SPACEMODE_TRIM),
       m_nTagCount(0),
       m_posRoot(-1),
+      m_pStrSpare(nullptr),
       m_pStrNext(nullptr),
       m_pStrEnd(nullptr),
+      m_pListSpare(nullptr),
       m_pListNext(nullptr),
       m_pListEnd(nullptr),
       m_hashKey(OrvelProcessHashKey()) {}
@@ -44,12 +47,13 @@ COrvelTagData1::~COrvelTagData1() {
     for (int i = 0; i < m_arrTagBlock.GetSize(); ++i) {
         OrvelFree(m_arrTagBlock[i]);
     }
-    for (int i = 0; i < m_arrStrBlock.GetSize(); ++i) {
-        OrvelFree(m_arrStrBlock[i]);
+    for (CPtrArray* pBlocks : {&m_arrStrBlock, &m_arrStrOwn, &m_arrListBlock, &m_arrListOwn}) {
+        for (int i = 0; i < pBlocks->GetSize(); ++i) {
+            OrvelFree((*pBlocks)[i]);
+        }
     }
-    for (int i = 0; i < m_arrListBlock.GetSize(); ++i) {
-        OrvelFree(m_arrListBlock[i]);
-    }
+    OrvelFree(m_pStrSpare);
+    OrvelFree(m_pListSpare);
 }
 
 int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
@@ -77,12 +81,23 @@ const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) 
     return pCopy;
 }
 
+namespace {
+// A block of nSize bytes recorded in arrBlocks: the spare one when there is one.
+void* NewBlock(CPtrArray& arrBlocks, void*& pSpare, std::size_t nSize) {
+    if (pSpare == nullptr) {
+        return AllocRecorded(arrBlocks, nSize);
+    }
+    arrBlocks.Add(pSpare);
+    return std::exchange(pSpare, nullptr);
+}
+}  // namespace
+
 char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     if (nSize > STR_BLOCK_SIZE) {
-        return static_cast<char*>(AllocRecorded(m_arrStrBlock, nSize));
+        return static_cast<char*>(AllocRecorded(m_arrStrOwn, nSize));
     }
     // The rest of the current block stays empty for good.
-    char* pBlock = static_cast<char*>(AllocRecorded(m_arrStrBlock, STR_BLOCK_SIZE));
+    char* pBlock = static_cast<char*>(NewBlock(m_arrStrBlock, m_pStrSpare, STR_BLOCK_SIZE));
     m_pStrNext = pBlock + nSize;
     m_pStrEnd = pBlock + STR_BLOCK_SIZE;
     return pBlock;
@@ -90,9 +105,9 @@ char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
 
 void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
     if (nSize > kListBlockSize / 4) {  // a long list gets an allocation of its own
-        return AllocRecorded(m_arrListBlock, nSize);
+        return AllocRecorded(m_arrListOwn, nSize);
     }
-    char* pBlock = static_cast<char*>(AllocRecorded(m_arrListBlock, kListBlockSize));
+    char* pBlock = static_cast<char*>(NewBlock(m_arrListBlock, m_pListSpare, kListBlockSize));
     m_pListNext = pBlock + nSize;
     m_pListEnd = pBlock + kListBlockSize;
     return pBlock;
@@ -109,7 +124,9 @@ COrvelTagData1::CMark COrvelTagData1::MarkAfter(CPooledTag tag) const {
     mark.m_nChildCount = pData->nChildCount;
     mark.m_nTagCount = m_nTagCount;
     mark.m_nStrBlocks = m_arrStrBlock.GetSize();
+    mark.m_nStrOwn = m_arrStrOwn.GetSize();
     mark.m_nListBlocks = m_arrListBlock.GetSize();
+    mark.m_nListOwn = m_arrListOwn.GetSize();
     mark.m_pStrNext = m_pStrNext;
     mark.m_pStrEnd = m_pStrEnd;
     mark.m_pListNext = m_pListNext;
@@ -118,14 +135,18 @@ COrvelTagData1::CMark COrvelTagData1::MarkAfter(CPooledTag tag) const {
 }
 
 namespace {
-// Frees the blocks recorded from nKeep on.
-void FreeBlocksFrom(CPtrArray& arrBlocks, int nKeep) {
+// Gives up the blocks recorded from nKeep on: one is kept as the spare, when
+// pSpare has room for it, so that a read that lets go of its tags again and
+// again does not allocate and free a block each time.
+void FreeBlocksFrom(CPtrArray& arrBlocks, int nKeep, void** pSpare) {
     for (int i = nKeep; i < arrBlocks.GetSize(); ++i) {
-        OrvelFree(arrBlocks[i]);
+        if (pSpare != nullptr && *pSpare == nullptr) {
+            *pSpare = arrBlocks[i];
+        } else {
+            OrvelFree(arrBlocks[i]);
+        }
     }
-    if (nKeep < arrBlocks.GetSize()) {
-        arrBlocks.SetSize(nKeep);
-    }
+    arrBlocks.Truncate(nKeep);
 }
 }  // namespace
 
@@ -140,10 +161,12 @@ void COrvelTagData1::LetGoSince(const CMark& mark) {
     pData->pChildArray = mark.m_pChildArray;
     pData->nChildCount = mark.m_nChildCount;
     m_nTagCount = mark.m_nTagCount;
-    FreeBlocksFrom(m_arrStrBlock, mark.m_nStrBlocks);
+    FreeBlocksFrom(m_arrStrBlock, mark.m_nStrBlocks, &m_pStrSpare);
+    FreeBlocksFrom(m_arrStrOwn, mark.m_nStrOwn, nullptr);
     m_pStrNext = mark.m_pStrNext;
     m_pStrEnd = mark.m_pStrEnd;
-    FreeBlocksFrom(m_arrListBlock, mark.m_nListBlocks);
+    FreeBlocksFrom(m_arrListBlock, mark.m_nListBlocks, &m_pListSpare);
+    FreeBlocksFrom(m_arrListOwn, mark.m_nListOwn, nullptr);
     m_pListNext = mark.m_pListNext;
     m_pListEnd = mark.m_pListEnd;
 }

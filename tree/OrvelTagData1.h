@@ -179,7 +179,9 @@ public:
         int m_nChildCount = 0;
         int m_nTagCount = 0;
         int m_nStrBlocks = 0;
+        int m_nStrOwn = 0;
         int m_nListBlocks = 0;
+        int m_nListOwn = 0;
         char* m_pStrNext = nullptr;
         char* m_pStrEnd = nullptr;
         char* m_pListNext = nullptr;
@@ -433,9 +435,13 @@ private:
     int m_nTagCount;          // records allocated so far
     COrvelTagPosition m_posRoot;
     CPtrArray m_arrStrBlock;   // every block of the string pool
+    CPtrArray m_arrStrOwn;     // texts longer than a block, each in an allocation of its own
+    void* m_pStrSpare;         // a block a read without tree let go of, for the next one
     char* m_pStrNext;          // the free room of the current pool block (none while there is no block)
     char* m_pStrEnd;           // and its end
     CPtrArray m_arrListBlock;  // every block of the list arena
+    CPtrArray m_arrListOwn;    // long lists, each in an allocation of its own
+    void* m_pListSpare;        // as m_pStrSpare
     char* m_pListNext;         // the free room of the current arena block (none while there is no block)
     char* m_pListEnd;          // and its end
     OrvelHashKey m_hashKey;    // the key of the lookup tables' hash
