@@ -27,11 +27,10 @@ void COrvelReader::NoteBySteps(bool bTrimmed, long long nReplaced, const char* p
 
 void COrvelReader::SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head,
                                         ORVEL_TAGMODE eMode, const char* pszTag,
-                                        const COrvelTagAttrData* pAttrs, int nAttrs,
-                                        const int* pNameLengths) {
+                                        const COrvelTagAttrData* pAttrs, int nAttrs) {
     COrvelTagData1* pTagData = Tree();
     const long long nReplaced = pTagData->ReplacedAttrCount();
-    pTagData->SetPooledAttrs(tag, nAttrs, pNameLengths);
+    pTagData->SetPooledAttrs(tag, nAttrs);
     for (int i = 0; i < nAttrs; ++i) {
         // Trimmed as the driver trims: whether that took any byte away.
         const stSpan& value = m_arrRawAttr[i].value;

@@ -134,8 +134,7 @@ private:
     // on its ">", noting its findings: its attribute values trimmed (told from
     // the raw ones in m_arrRawAttr) and those the store replaces.
     void SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
-                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs,
-                              const int* pNameLengths);
+                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs);
     // The offset of a head's first byte, the cursor on its ">".
     long long HeadOffset(const stSpan& head) const {
         return head.p == m_strHead.GetString() ? m_nHeadStart : m_state.CursorOffset() - (Cur() - head.p);
@@ -205,7 +204,6 @@ private:
     COrvelStackRoom m_stackRoom;      // room for the steps' levels on the caller's stack
     stOrvelReadRecord* m_pRecord;     // what the read records, or null
     CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
-    CArray<int> m_arrNameLength;      // the lengths of their names as stored
     CString m_strHead;                // a head that crosses chunks, gathered
     COrvelOpenTexts m_texts;          // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;         // the open elements of the in-place route

@@ -209,14 +209,6 @@ void COrvelTag1::SetValue(const char* pszValue) {
     }
 }
 
-namespace {
-const char kNoText[] = "";
-
-stOrvelText TextOf(const char* pszText) {
-    return pszText == nullptr ? stOrvelText{kNoText, 0} : stOrvelText{pszText, std::strlen(pszText)};
-}
-}  // namespace
-
 const void* COrvelTag1::Record() {
     // A position names the same record for the store's life, so the record,
     // once found, is kept; one not found yet (a position past the tags made so
@@ -228,53 +220,48 @@ const void* COrvelTag1::Record() {
 }
 
 int COrvelTag1::GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText& value) {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
     eMode = ORVEL_TAGMODE_NORMAL;
-    const int nFound = COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
-    name = TextOf(pszName);
-    value = TextOf(pszValue);
-    return nFound;
+    name = stOrvelText{"", 0};
+    value = stOrvelText{"", 0};
+    return COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, name, value);
 }
 
 ORVEL_TAGMODE COrvelTag1::GetKind() {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    stOrvelText name;
+    stOrvelText value;
+    ORVEL_TAGMODE eMode;
+    GetTagTexts(eMode, name, value);
     return eMode;
 }
 
 stOrvelText COrvelTag1::GetNameText() {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
-    return TextOf(pszName);
+    stOrvelText name;
+    stOrvelText value;
+    ORVEL_TAGMODE eMode;
+    GetTagTexts(eMode, name, value);
+    return name;
 }
 
 stOrvelText COrvelTag1::GetValueText() {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
-    return TextOf(pszValue);
+    stOrvelText name;
+    stOrvelText value;
+    ORVEL_TAGMODE eMode;
+    GetTagTexts(eMode, name, value);
+    return value;
 }
 
 int COrvelTag1::GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value) {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    const int nFound = COrvelTagData1::ViewOfRecord(Record()).GetAttrTexts(nIndex, pszName, pszValue);
-    name = TextOf(pszName);
-    value = TextOf(pszValue);
-    return nFound;
+    name = stOrvelText{"", 0};
+    value = stOrvelText{"", 0};
+    return COrvelTagData1::ViewOfRecord(Record()).GetAttrTexts(nIndex, name, value);
 }
 
 int COrvelTag1::GetAttrText(const char* pszName, stOrvelText& value) {
-    const char* pszValue = nullptr;
-    const int nFound = Record() == nullptr ? 0 : m_pTagData->GetAttrText(m_posTag, pszName, pszValue);
-    value = TextOf(pszValue);
-    return nFound;
+    if (Record() == nullptr) {
+        value = stOrvelText{"", 0};
+        return 0;
+    }
+    return m_pTagData->GetAttrText(m_posTag, pszName, value);
 }
 
 int COrvelTag1::GetRelative(ORVEL_RELATIVE eRelative, COrvelTag1** ppTag) {
