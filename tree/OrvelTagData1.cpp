@@ -62,21 +62,19 @@ int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
 }
 
 void COrvelTagData1::AddTagBlock() {
+    static_assert(sizeof(void*) != 8 || sizeof(stTagData) == 64, "a record of a 64-bit store is 64 bytes");
     // Records are cleared one by one as they are made: a small tree touches
     // only the first pages of its block.
     AllocRecorded(m_arrTagBlock, sizeof(stTagData) * TAG_BLOCK_SIZE);
 }
 
-const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength, std::uint32_t& nStored) {
+const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength, std::size_t& nStored) {
     const void* pZero = nLength == 0 ? nullptr : std::memchr(pText, 0, nLength);
-    if (pZero != nullptr) {
-        nLength = static_cast<std::size_t>(static_cast<const char*>(pZero) - pText);
-    }
-    return AllocText(pText, nLength, nStored);
+    nStored = pZero == nullptr ? nLength : static_cast<std::size_t>(static_cast<const char*>(pZero) - pText);
+    return AllocText(pText, nStored);
 }
 
-const char* COrvelTagData1::AllocText(const char* pText, std::size_t nLength, std::uint32_t& nStored) {
-    nStored = OrvelStoredLength(nLength);
+const char* COrvelTagData1::AllocText(const char* pText, std::size_t nLength) {
     if (nLength == 0) {
         return nullptr;
     }
@@ -114,7 +112,7 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    std::uint32_t nNameLength = 0;
+    std::size_t nNameLength = 0;
     const char* pszPooledName = AllocString(pszName, nNameLength);
     int n = 0;
     stTagData* pData = NewTagData(pszPooledName, nNameLength, eMode, 0, n);
@@ -130,7 +128,7 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
-    std::uint32_t nStored = 0;
+    std::size_t nStored = 0;
     const char* pszPooledName = AllocString(pName, nNameLength, nStored);
     int n = 0;
     return AddChild(pParent, NewTagData(pszPooledName, nStored, eMode, nAttrCount, n));

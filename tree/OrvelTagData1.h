@@ -17,12 +17,14 @@
 #include "OrvelTagTypes.h"
 #include "VornBase.h"
 
-// The length the store keeps beside a text: its bytes up to the zero after
-// them, or kLongText for a text of that many bytes or more, whose length is
-// measured when it is asked for (see COrvelTagData1::TextOf).
-const std::uint32_t kLongText = 0xFFFFFFFFu;
-inline std::uint32_t OrvelStoredLength(std::size_t nLength) {
-    return nLength < kLongText ? static_cast<std::uint32_t>(nLength) : kLongText;
+// The length the store keeps beside a text, in a field of type Length: its
+// bytes up to the zero after them, or the field's highest value for a text of
+// that many bytes or more, whose length is measured when it is asked for (see
+// COrvelTagData1::TextOf).
+template <class Length>
+Length OrvelKeptLength(std::size_t nLength) {
+    const Length nLong = static_cast<Length>(~Length());
+    return nLength < nLong ? static_cast<Length>(nLength) : nLong;
 }
 
 // One attribute as kept in the store: its texts (null for none) and their lengths (0 for none).
@@ -137,7 +139,8 @@ public:
             return CPooledTag();
         }
         int n = 0;
-        stTagData* pData = NewTagData(pszName, static_cast<std::uint32_t>(nNameLength), eMode, nAttrCount, n);
+        stTagData* pData =
+            NewTagData(pszName, static_cast<std::size_t>(nNameLength), eMode, nAttrCount, n);
         *ppAttrs = pData->pAttrArray;
         AddChild(parent.m_pData, pData);
         return CPooledTag(pData);
@@ -169,7 +172,7 @@ public:
             return 0;
         }
         pData->pszValue = pszValue;
-        pData->nValueLength = static_cast<std::uint32_t>(nLength);
+        pData->nValueLength = OrvelKeptLength<std::uint16_t>(static_cast<std::size_t>(nLength));
         return 1;
     }
 
@@ -211,11 +214,12 @@ public:
         return i < 0 ? 0 : 1;
     }
     // A stored text and its kept length as a text: "" for none.
-    static stOrvelText TextOf(const char* pszText, std::uint32_t nLength) {
+    template <class Length>
+    static stOrvelText TextOf(const char* pszText, Length nLength) {
         if (pszText == nullptr) {
             return stOrvelText{"", 0};
         }
-        return stOrvelText{pszText, nLength != kLongText ? nLength : std::strlen(pszText)};
+        return stOrvelText{pszText, nLength != static_cast<Length>(~Length()) ? nLength : std::strlen(pszText)};
     }
     // AddTag at place nIndex of the parent's children (0 to their count; the
     // children from there move one place on): the new tag's position; the
@@ -244,8 +248,6 @@ private:
         const char* pszValue;
         COrvelTagAttrData* pAttrArray;  // null until the first attribute
         std::uint32_t* pChildArray;     // null until the first child
-        std::uint32_t nNameLength;      // the texts' lengths (see kLongText); 0 for none
-        std::uint32_t nValueLength;
         ORVEL_TAGMODE eTagMode;
         int nAttrCount;
         int nAttrCapacity;
@@ -253,11 +255,15 @@ private:
         int nSelf;        // the record's own index
         int nParent;      // the parent's index; -1 for the root and for a tag taken out of the tree
         int nSlot;        // the tag's place in its parent's child list; -1 when it has no parent
+        // The texts' lengths (OrvelKeptLength; 0 for none), in what would be
+        // the record's padding: a record stays 64 bytes.
+        std::uint16_t nNameLength;
+        std::uint16_t nValueLength;
     };
 
     static const stTagData* Record(const void* pRecord) { return static_cast<const stTagData*>(pRecord); }
     // A new record, its index in n.
-    stTagData* NewTagData(const char* pszPooledName, std::uint32_t nNameLength, ORVEL_TAGMODE eMode,
+    stTagData* NewTagData(const char* pszPooledName, std::size_t nNameLength, ORVEL_TAGMODE eMode,
                           int nAttrCount, int& n) {
         n = m_nTagCount++;
         if ((n >> TAG_BLOCK_SHIFT) == m_arrTagBlock.GetSize()) {
@@ -271,7 +277,7 @@ private:
         pData->nSlot = -1;
         pData->eTagMode = eMode;
         pData->pszName = pszPooledName;
-        pData->nNameLength = nNameLength;
+        pData->nNameLength = OrvelKeptLength<std::uint16_t>(nNameLength);
         if (nAttrCount > 0) {
             pData->pAttrArray = AllocAttrArray(nAttrCount);
             pData->nAttrCapacity = nAttrCount;
@@ -331,12 +337,28 @@ private:
     // A pooled copy of the text with a zero after it, its length in nStored;
     // null and 0 for an empty text. A text given with its length is read up to
     // a zero byte among its bytes, as the zero-terminated form reads it.
-    const char* AllocString(const char* pszText, std::uint32_t& nStored) {
-        return AllocText(pszText, pszText == nullptr ? 0 : std::strlen(pszText), nStored);
+    const char* AllocString(const char* pszText, std::size_t& nStored) {
+        nStored = pszText == nullptr ? 0 : std::strlen(pszText);
+        return AllocText(pszText, nStored);
     }
-    const char* AllocString(const char* pText, std::size_t nLength, std::uint32_t& nStored);
+    const char* AllocString(const char* pText, std::size_t nLength, std::size_t& nStored);
     // The copy of nLength bytes that hold no zero byte.
-    const char* AllocText(const char* pText, std::size_t nLength, std::uint32_t& nStored);
+    const char* AllocText(const char* pText, std::size_t nLength);
+    // The same, their kept lengths set in the field nKept.
+    template <class Length>
+    const char* AllocString(const char* pszText, Length& nKept) {
+        std::size_t n = 0;
+        const char* psz = AllocString(pszText, n);
+        nKept = OrvelKeptLength<Length>(n);
+        return psz;
+    }
+    template <class Length>
+    const char* AllocString(const char* pText, std::size_t nLength, Length& nKept) {
+        std::size_t n = 0;
+        const char* psz = AllocString(pText, nLength, n);
+        nKept = OrvelKeptLength<Length>(n);
+        return psz;
+    }
     // Room for a text of nSize bytes that the current pool block cannot take.
     ORVEL_COLD char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
