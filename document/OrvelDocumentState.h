@@ -185,8 +185,8 @@ public:
         void* pContext;
     };
     const stLineOutput* m_pLineOutput = nullptr;
-    CString m_strValueCopy;            // a value being encoded for a write
-    bool m_bValueCopyInUse = false;    // m_strValueCopy belongs to a write in progress
+    CString m_strValueCopy;          // a value being encoded for a write
+    bool m_bValueCopyInUse = false;  // m_strValueCopy belongs to a write in progress
 
     COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
     stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)

@@ -220,10 +220,13 @@ const void* COrvelTag1::Record() {
 }
 
 int COrvelTag1::GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText& value) {
+    if (COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, name, value)) {
+        return 1;
+    }
     eMode = ORVEL_TAGMODE_NORMAL;
     name = stOrvelText{"", 0};
     value = stOrvelText{"", 0};
-    return COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, name, value);
+    return 0;
 }
 
 ORVEL_TAGMODE COrvelTag1::GetKind() {
@@ -251,9 +254,13 @@ stOrvelText COrvelTag1::GetValueText() {
 }
 
 int COrvelTag1::GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value) {
+    const COrvelTagData1::CTagView view = COrvelTagData1::ViewOfRecord(Record());
+    if (view.GetAttrTexts(nIndex, name, value)) {
+        return view.GetAttrCount();
+    }
     name = stOrvelText{"", 0};
     value = stOrvelText{"", 0};
-    return COrvelTagData1::ViewOfRecord(Record()).GetAttrTexts(nIndex, name, value);
+    return 0;
 }
 
 int COrvelTag1::GetAttrText(const char* pszName, stOrvelText& value) {
@@ -287,13 +294,13 @@ int COrvelTag1::GetRelative(ORVEL_RELATIVE eRelative, COrvelTag1** ppTag) {
 
 int COrvelTag1::MoveToSibling(int nStep) {
     const void* pRecord = Record();
-    const COrvelTagPosition pos =
-        pRecord == nullptr ? COrvelTagPosition() : m_pTagData->GetSiblingPosition(pRecord, nStep);
-    if (pos.IsInvalid()) {
+    COrvelTagPosition pos;
+    const void* pSibling = pRecord == nullptr ? nullptr : m_pTagData->GetSiblingRecord(pRecord, nStep, pos);
+    if (pSibling == nullptr) {
         return 0;
     }
     m_posTag = pos;
-    m_pRecord = m_pTagData->GetTagRecord(pos);
+    m_pRecord = pSibling;
     return 1;
 }
 

@@ -139,8 +139,7 @@ public:
             return CPooledTag();
         }
         int n = 0;
-        stTagData* pData =
-            NewTagData(pszName, static_cast<std::size_t>(nNameLength), eMode, nAttrCount, n);
+        stTagData* pData = NewTagData(pszName, static_cast<std::size_t>(nNameLength), eMode, nAttrCount, n);
         *ppAttrs = pData->pAttrArray;
         AddChild(parent.m_pData, pData);
         return CPooledTag(pData);
@@ -203,6 +202,22 @@ public:
         const stTagData* pData = Record(pRecord);
         return GetTagPosition(COrvelTagPosition(pData->nParent), pData->nSlot + nStep);
     }
+    // The same, for a walk: the sibling's record, its position in pos; null past
+    // either end and for a tag without a parent.
+    const void* GetSiblingRecord(const void* pRecord, int nStep, COrvelTagPosition& pos) const {
+        const stTagData* pData = Record(pRecord);
+        if (pData == nullptr || pData->nParent < 0) {
+            return nullptr;
+        }
+        const stTagData* pParent = GetTagData(COrvelTagPosition(pData->nParent));
+        const int nSlot = pData->nSlot + nStep;
+        if (pParent == nullptr ||
+            static_cast<unsigned>(nSlot) >= static_cast<unsigned>(pParent->nChildCount)) {
+            return nullptr;
+        }
+        pos = COrvelTagPosition(static_cast<int>(pParent->pChildArray[nSlot]));
+        return GetTagData(pos);
+    }
     // The place of the record's tag among its parent's children; -1 without a parent.
     static int GetPlace(const void* pRecord) { return pRecord == nullptr ? -1 : Record(pRecord)->nSlot; }
     // GetAttr by name, giving the stored text ("" for none): no copy.
@@ -219,7 +234,8 @@ public:
         if (pszText == nullptr) {
             return stOrvelText{"", 0};
         }
-        return stOrvelText{pszText, nLength != static_cast<Length>(~Length()) ? nLength : std::strlen(pszText)};
+        return stOrvelText{pszText,
+                           nLength != static_cast<Length>(~Length()) ? nLength : std::strlen(pszText)};
     }
     // AddTag at place nIndex of the parent's children (0 to their count; the
     // children from there move one place on): the new tag's position; the

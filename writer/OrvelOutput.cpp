@@ -45,8 +45,7 @@ private:
 // The lines of WriteLines sent to its output while it writes, however it ends.
 class LineOutput {
 public:
-    LineOutput(COrvelDocumentState& state, const COrvelDocumentState::stLineOutput& output)
-        : m_state(state) {
+    LineOutput(COrvelDocumentState& state, const COrvelDocumentState::stLineOutput& output) : m_state(state) {
         m_state.m_pLineOutput = &output;
     }
     ~LineOutput() { m_state.m_pLineOutput = nullptr; }
