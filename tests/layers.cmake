@@ -2,3 +2,4 @@
 add_test(NAME layer_order
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/support/check_layers.cmake)
+set_tests_properties(layer_order PROPERTIES LABELS unit)

@@ -623,8 +623,10 @@ test_compact() {
   run compact --in-place "$work/edit.xml"
   expect_status 1
   expect_same "$work/edit.xml" <"$fixtures/mismatch.xml"
-  run compact --in-place /dev/null
-  expect_status 2
+  if posix_only "no /dev/null device to refuse"; then
+    run compact --in-place /dev/null
+    expect_status 2
+  fi
   local args
   for args in 'compact --in-place -o x good.xml' 'compact --in-place -' 'tree --in-place good.xml' 'compact --eol lf good.xml'; do
     # shellcheck disable=SC2086
@@ -988,6 +990,7 @@ test_language() {
   # Japanese only where the user's language is Japanese, in gettext's order:
   # LANGUAGE (unless the locale is C or POSIX), LC_ALL, LC_MESSAGES, LANG.
   # English elsewhere, with the document's names in the terminal's encoding.
+  posix_only "the language comes from the system there" || return 0
   local japanese='sjis-mismatch.xml:3:7: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
   local english="sjis-mismatch.xml:3:7: ECT130 the end tag's name differs from the start tag's: <目録>"
   local settings expected
@@ -1011,22 +1014,20 @@ LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=fr|en
 EOF
   # The message locale decides where LANGUAGE does not: a locale whose
   # language is not Japanese gives English, whatever its encoding.
-  if posix_only "the language comes from the system there"; then
-    local locale
-    for locale in en_US.UTF-8 de_DE.UTF-8 C.UTF-8; do
-      if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" = UTF-8 ]; then
-        (cd "$fixtures" && env -u LANGUAGE LC_ALL=$locale "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
-        expect_err <<<"$english"
-      fi
-    done
-    if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
-      (cd "$fixtures" && env -u LANGUAGE LC_ALL=ja_JP.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
-      expect_err <<<"$japanese"
-      (cd "$fixtures" && env -u LANGUAGE -u LC_ALL LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+  local locale
+  for locale in en_US.UTF-8 de_DE.UTF-8 C.UTF-8; do
+    if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" = UTF-8 ]; then
+      (cd "$fixtures" && env -u LANGUAGE LC_ALL=$locale "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
       expect_err <<<"$english"
-    else
-      echo "skipped: no ja_JP.UTF-8 locale to choose Japanese by the locale alone"
     fi
+  done
+  if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
+    (cd "$fixtures" && env -u LANGUAGE LC_ALL=ja_JP.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+    expect_err <<<"$japanese"
+    (cd "$fixtures" && env -u LANGUAGE -u LC_ALL LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+    expect_err <<<"$english"
+  else
+    echo "skipped: no ja_JP.UTF-8 locale to choose Japanese by the locale alone"
   fi
 }
 
