@@ -178,8 +178,15 @@ public:
     int m_nWriteDepth = 0;             // nesting depth of the tag being written by steps
     COrvelStackRoom m_writeRoom;       // room for the write steps' levels
     CString m_strLine;                 // the line being written to a file
-    CString m_strValueCopy;            // a value being encoded for a write
-    bool m_bValueCopyInUse = false;    // m_strValueCopy belongs to a write in progress
+    // Where the lines of a file form go while WriteLines writes them: they go
+    // there instead of to a file (the document then has none).
+    struct stLineOutput {
+        COrvelDocument1::PFN_ORVEL_LINE pfnLine;
+        void* pContext;
+    };
+    const stLineOutput* m_pLineOutput = nullptr;
+    CString m_strValueCopy;          // a value being encoded for a write
+    bool m_bValueCopyInUse = false;  // m_strValueCopy belongs to a write in progress
 
     COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
     stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)

@@ -85,6 +85,14 @@ public:
     // included) as ReadFile reads a file's, from a copy, adding their top-level
     // tags under the root. A zero byte ends the input: ECT250 at it.
     int ReadBytes(const char* pData, std::size_t nLength);
+    // Beyond them too: writes the tree as WriteFile writes it with the line end
+    // eEndOfLine, each finished line (its line end included) handed to
+    // pfnLine(pContext, pLine, nLength) instead of a file; the lines go through
+    // WriteFileData and WriteFileLineData as a file's do. 1 when every line was
+    // taken; 0 after a failure: reported as WriteFile reports it, or, when
+    // pfnLine returned 0, without a report (the writing stops there).
+    typedef int (*PFN_ORVEL_LINE)(void* pContext, const char* pLine, std::size_t nLength);
+    int WriteLines(ORVEL_ENDOFLINE eEndOfLine, PFN_ORVEL_LINE pfnLine, void* pContext);
 
     // A new handle on the root tag in *ppTag: 1; 0 with *ppTag untouched when not
     // initialized, or set to null when the handle could not be attached.

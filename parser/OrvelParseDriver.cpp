@@ -254,16 +254,12 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     pCopy[nNameEnd] = 0;
     // The attributes are written into the tag's room in the store, then stored at once.
     COrvelTagAttrData* pAttrs = nullptr;
-    tag.record =
-        pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), eMode, m_arrRawAttr.GetSize(), &pAttrs);
+    tag.record = pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), nNameEnd, eMode,
+                                        m_arrRawAttr.GetSize(), &pAttrs);
     tag.name.p = pCopy;  // the input it came from may be released before the end tag
     tag.name.n = nNameEnd;
     const int nAttrs = pAttrs == nullptr ? 0 : m_arrRawAttr.GetSize();  // none: the parent is missing
     const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : ChunkEnd();  // a head in the input
-    if (m_arrNameLength.GetSize() < nAttrs) {
-        m_arrNameLength.SetSize(nAttrs);
-    }
-    int* pNameLengths = m_arrNameLength.GetData();
     for (int i = 0; i < nAttrs; ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
         char* pValue = pCopy + (raw.value.p - head.p);
@@ -283,14 +279,15 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
             nName = static_cast<int>(pNameEnd - pName);
         }
         pName[nName] = 0;
-        pNameLengths[i] = nName;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
+        pAttrs[i].nNameLength = static_cast<std::uint32_t>(nName);
+        pAttrs[i].nValueLength = static_cast<std::uint32_t>(nValue);
     }
     if (m_pRecord == nullptr) {
-        pTagData->SetPooledAttrs(tag.record, nAttrs, pNameLengths);
+        pTagData->SetPooledAttrs(tag.record, nAttrs);
     } else {
-        NoteHeadInPlace(tag.record, head, eMode, pCopy, pAttrs, nAttrs, pNameLengths, tag.bEmptyTag);
+        NoteHeadInPlace(tag.record, head, eMode, pCopy, pAttrs, nAttrs, tag.bEmptyTag);
     }
     return 1;
 }
@@ -407,7 +404,7 @@ void COrvelReader::StoreValue(COrvelTagData1::CPooledTag tag, const char* pText,
         nText = OrvelDecodeEntities(pCopy, nText);
     }
     pCopy[nText] = 0;
-    pTagData->SetPooledValue(tag, PooledText(pCopy, nText));
+    pTagData->SetPooledValue(tag, PooledText(pCopy, nText), nText);
 }
 
 void COrvelReader::ReleaseChunks(int nFrom) {

@@ -50,6 +50,11 @@ int WalkEnd(const unsigned char* pClasses, const char* p, int n, int& nLast) {
 }
 
 // A stored text (null for none) whose last byte is a lead byte without its second byte.
+// A view's text as the tests below take it: null for none (the store keeps no empty text).
+const char* TextOrNull(const stOrvelText& text) {
+    return text.nLength == 0 ? nullptr : text.pText;
+}
+
 bool EndsInsideCharacter(const unsigned char* pClasses, const char* psz) {
     if (psz == nullptr) {
         return false;
@@ -127,15 +132,18 @@ void COrvelReader::NoteTag(COrvelTagData1::CPooledTag tag, int nSlot, long long 
     // Its attributes as a write writes them: each name and value as stored.
     const COrvelTagData1::CTagView view = COrvelTagData1::ViewOfPooled(tag);
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    if (!view.GetTagTexts(eMode, pszName, pszValue) || eMode == ORVEL_TAGMODE_COMMENT) {
+    stOrvelText name;
+    stOrvelText value;
+    if (!view.GetTagTexts(eMode, name, value) || eMode == ORVEL_TAGMODE_COMMENT) {
         return;
     }
+    const char* pszName = TextOrNull(name);
     for (int i = 0; i < view.GetAttrCount(); ++i) {
-        const char* pszAttr = nullptr;
-        const char* pszAttrValue = nullptr;
-        view.GetAttrTexts(i, pszAttr, pszAttrValue);
+        stOrvelText attrName;
+        stOrvelText attrValue;
+        view.GetAttrTexts(i, attrName, attrValue);
+        const char* pszAttr = TextOrNull(attrName);
+        const char* pszAttrValue = TextOrNull(attrValue);
         if (EndsInsideCharacter(m_pClasses, pszAttr) || EndsInsideCharacter(m_pClasses, pszAttrValue)) {
             NoteFinding(ORVEL_FINDING_UNREADABLE, 1, nStart, pszName, pszAttr, nullptr, 0,
                         ORVEL_UNREADABLE_ATTR_LEAD);
@@ -153,9 +161,10 @@ void COrvelReader::NoteOwnText(COrvelTagData1::CPooledTag tag, int nSlot, const 
         return;  // only white space, which trimming takes
     }
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    COrvelTagData1::ViewOfPooled(tag).GetTagTexts(eMode, pszName, pszValue);
+    stOrvelText name{"", 0};
+    stOrvelText value{"", 0};
+    COrvelTagData1::ViewOfPooled(tag).GetTagTexts(eMode, name, value);
+    const char* pszName = TextOrNull(name);
     if (m_arrOpenRecord[nSlot].bHasChildren) {
         // Not written, so neither changed nor looked at for references.
         NoteFinding(ORVEL_FINDING_LOST_TEXT, 1, m_bInPlace ? nOffset + (pFirst - pText) : nOffset, pszName,
@@ -169,9 +178,11 @@ void COrvelReader::NoteTagEnd(COrvelTagData1::CPooledTag tag, int nSlot) {
     const stOpenRecord& slot = m_arrOpenRecord[nSlot];
     const COrvelTagData1::CTagView view = COrvelTagData1::ViewOfPooled(tag);
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    if (view.GetTagTexts(eMode, pszName, pszValue) && eMode == ORVEL_TAGMODE_NORMAL) {
+    stOrvelText name;
+    stOrvelText value;
+    if (view.GetTagTexts(eMode, name, value) && eMode == ORVEL_TAGMODE_NORMAL) {
+        const char* pszName = TextOrNull(name);
+        const char* pszValue = TextOrNull(value);
         m_pRecord->nParents += slot.bHasChildren ? 1 : 0;
         // As a write writes it: the value only without children, then the
         // start tag, which reads as an empty tag when its name ends in "/".
@@ -197,10 +208,10 @@ void COrvelReader::NoteTagEnd(COrvelTagData1::CPooledTag tag, int nSlot) {
 
 void COrvelReader::NoteHeadInPlace(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
                                    const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs,
-                                   const int* pNameLengths, int bEmptyTag) {
+                                   int bEmptyTag) {
     COrvelTagData1* pTagData = Tree();
     const long long nReplaced = pTagData->ReplacedAttrCount();
-    pTagData->SetPooledAttrs(tag, nAttrs, pNameLengths);
+    pTagData->SetPooledAttrs(tag, nAttrs);
     const long long nHead = HeadOffset(head);
     for (int i = 0; i < nAttrs; ++i) {
         // Trimmed as the driver trims: whether that took any byte away.

@@ -161,8 +161,7 @@ private:
     // in them; then NoteTag, and NoteTagEnd for an empty tag.
     ORVEL_NOINLINE void NoteHeadInPlace(COrvelTagData1::CPooledTag tag, const stSpan& head,
                                         ORVEL_TAGMODE eMode, const char* pszTag,
-                                        const COrvelTagAttrData* pAttrs, int nAttrs, const int* pNameLengths,
-                                        int bEmptyTag);
+                                        const COrvelTagAttrData* pAttrs, int nAttrs, int bEmptyTag);
     ORVEL_NOINLINE void NoteTextInPlace(const char* pText);
     ORVEL_NOINLINE void NoteLeafInPlace(COrvelTagData1::CPooledTag tag, const char* pText, int nText);
     ORVEL_NOINLINE void NoteCloseInPlace(const stOpen& open);
@@ -262,7 +261,6 @@ private:
     long long m_aFirstCount[ORVEL_FINDING_KINDS];  // the count of each kind as the read began
     stOrvelReadRecord m_ownRecord;   // the record of a read without tree that the host gave none
     CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
-    CArray<int> m_arrNameLength;     // the lengths of their names as stored
     CString m_strHead;               // a head that crosses chunks, gathered
     COrvelOpenTexts m_texts;         // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;        // the open elements of the in-place route

@@ -60,19 +60,26 @@ int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     m_bNoCase = bNoCase;
     m_eSpaceMode = eSpaceMode;
     int n = 0;
-    NewTagData(nullptr, ORVEL_TAGMODE_NORMAL, 0, n);
+    NewTagData(nullptr, 0, ORVEL_TAGMODE_NORMAL, 0, n);
     m_posRoot = COrvelTagPosition(n);
     return 1;
 }
 
 void COrvelTagData1::AddTagBlock() {
+    static_assert(sizeof(void*) != 8 || sizeof(stTagData) == 64, "a record of a 64-bit store is 64 bytes");
     // Records are cleared one by one as they are made: a small tree touches
     // only the first pages of its block.
     AllocRecorded(m_arrTagBlock, sizeof(stTagData) * TAG_BLOCK_SIZE);
 }
 
-const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) {
-    if (nLength == 0 || *pText == 0) {
+const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength, std::size_t& nStored) {
+    const void* pZero = nLength == 0 ? nullptr : std::memchr(pText, 0, nLength);
+    nStored = pZero == nullptr ? nLength : static_cast<std::size_t>(static_cast<const char*>(pZero) - pText);
+    return AllocText(pText, nStored);
+}
+
+const char* COrvelTagData1::AllocText(const char* pText, std::size_t nLength) {
+    if (nLength == 0) {
         return nullptr;
     }
     char* pCopy = AllocTextSpace(nLength + 1);
@@ -178,10 +185,12 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
+    std::size_t nNameLength = 0;
+    const char* pszPooledName = AllocString(pszName, nNameLength);
     int n = 0;
-    stTagData* pData = NewTagData(AllocString(pszName), eMode, 0, n);
+    stTagData* pData = NewTagData(pszPooledName, nNameLength, eMode, 0, n);
     if (pszValue != nullptr) {
-        pData->pszValue = AllocString(pszValue);
+        pData->pszValue = AllocString(pszValue, pData->nValueLength);
     }
     return AddChild(pParent, pData);
 }
@@ -192,8 +201,10 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
+    std::size_t nStored = 0;
+    const char* pszPooledName = AllocString(pName, nNameLength, nStored);
     int n = 0;
-    return AddChild(pParent, NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount, n));
+    return AddChild(pParent, NewTagData(pszPooledName, nStored, eMode, nAttrCount, n));
 }
 
 COrvelTagPosition COrvelTagData1::InsertTag(COrvelTagPosition posParent, int nIndex, const char* pszName,
@@ -323,12 +334,17 @@ int COrvelTagData1::SetName(COrvelTagPosition pos, const char* pszName) {
     if (pData == nullptr) {
         return 0;
     }
-    pData->pszName = AllocString(pszName);
+    pData->pszName = AllocString(pszName, pData->nNameLength);
     return 1;
 }
 
 int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pszValue) {
-    return SetValue(pos, pszValue, pszValue == nullptr ? 0 : std::strlen(pszValue));
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    pData->pszValue = AllocString(pszValue, pData->nValueLength);
+    return 1;
 }
 
 int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pValue, std::size_t nLength) {
@@ -336,7 +352,7 @@ int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pValue, std::siz
     if (pData == nullptr) {
         return 0;
     }
-    pData->pszValue = AllocString(pValue, nLength);
+    pData->pszValue = AllocString(pValue, nLength, pData->nValueLength);
     return 1;
 }
 
@@ -394,8 +410,16 @@ int COrvelTagData1::IsAttrExist(COrvelTagPosition pos, const char* pszName) {
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
-    return SetAttr(pos, pszName, pszName == nullptr ? 0 : std::strlen(pszName), pszValue,
-                   pszValue == nullptr ? 0 : std::strlen(pszValue));
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    COrvelTagAttrData attr;
+    attr.pszName = AllocString(pszName, attr.nNameLength);
+    attr.pszValue = AllocString(pszValue, attr.nValueLength);
+    // An empty name is looked up as "", which no stored name equals.
+    StoreAttr(pData, pszName == nullptr ? nullptr : (attr.pszName == nullptr ? "" : attr.pszName), attr);
+    return 1;
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength,
@@ -404,18 +428,18 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     if (pData == nullptr) {
         return 0;
     }
-    const char* pszName = AllocString(pName, nNameLength);
-    const char* pszValue = AllocString(pValue, nValueLength);
-    // An empty name is looked up as "", which no stored name equals.
-    StoreAttr(pData, pName == nullptr ? nullptr : (pszName == nullptr ? "" : pszName), pszName, pszValue);
+    COrvelTagAttrData attr;
+    attr.pszName = AllocString(pName, nNameLength, attr.nNameLength);
+    attr.pszValue = AllocString(pValue, nValueLength, attr.nValueLength);
+    StoreAttr(pData, pName == nullptr ? nullptr : (attr.pszName == nullptr ? "" : attr.pszName), attr);
     return 1;
 }
 
-void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths) {
+void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
     // Attribute i moves to the end of those kept so far, or gives its value to
     // an earlier one: the array as the same attributes set one by one leave it.
     if (nAttrCount > kAttrIndexThreshold) {
-        StoreIndexedAttrs(pData, nAttrCount, pNameLengths);
+        StoreIndexedAttrs(pData, nAttrCount);
         return;
     }
     COrvelTagAttrData* pAttr = pData->pAttrArray;
@@ -429,6 +453,7 @@ void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNa
         }
         if (j < nKept) {
             pAttr[j].pszValue = attr.pszValue;
+            pAttr[j].nValueLength = attr.nValueLength;
             NoteReplacedAttr(attr.pszName);
         } else {
             pAttr[nKept++] = attr;
@@ -437,13 +462,13 @@ void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNa
     pData->nAttrCount = nKept;
 }
 
-void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
-                               const char* pszValue) {
+void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const COrvelTagAttrData& attr) {
     const int i = pszKey != nullptr && AttrIndexOf(pData) != nullptr ? FindOrIndexAttr(pData, pszKey)
                                                                      : FindAttr(pData, pszKey);
     if (i >= 0) {
-        pData->pAttrArray[i].pszValue = pszValue;
-        NoteReplacedAttr(pszName);
+        pData->pAttrArray[i].pszValue = attr.pszValue;
+        pData->pAttrArray[i].nValueLength = attr.nValueLength;
+        NoteReplacedAttr(attr.pszName);
         return;
     }
     const int n = pData->nAttrCount;
@@ -458,8 +483,7 @@ void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char*
         pData->pAttrArray = pNew;  // the old array stays in the arena until the store goes
         pData->nAttrCapacity = nCapacity;
     }
-    pData->pAttrArray[n].pszName = pszName;
-    pData->pAttrArray[n].pszValue = pszValue;
+    pData->pAttrArray[n] = attr;
     if (pData->nAttrCapacity > kAttrIndexThreshold) {
         IndexAttrs(pData, pOldIndex);
     }

@@ -42,6 +42,20 @@ private:
     const bool* m_pInUse;  // null: the string is let go in any case
 };
 
+// The lines of WriteLines sent to its output while it writes, however it ends.
+class LineOutput {
+public:
+    LineOutput(COrvelDocumentState& state, const COrvelDocumentState::stLineOutput& output) : m_state(state) {
+        m_state.m_pLineOutput = &output;
+    }
+    ~LineOutput() { m_state.m_pLineOutput = nullptr; }
+    LineOutput(const LineOutput&) = delete;
+    LineOutput& operator=(const LineOutput&) = delete;
+
+private:
+    COrvelDocumentState& m_state;
+};
+
 // Gives up the file of a write that an exception leaves (a derived step's own,
 // or one that no handler here takes): the file is closed and its lock released.
 class FileEnd {
@@ -78,6 +92,41 @@ int COrvelDocument1::WriteString(CString& strOut) {
         if (!WriteStringData(m_pTagData->GetTagPosition(posRoot, i), strOut)) {
             return 0;
         }
+    }
+    return 1;
+}
+
+int COrvelDocument1::WriteLines(ORVEL_ENDOFLINE eEndOfLine, PFN_ORVEL_LINE pfnLine, void* pContext) {
+    const COrvelOperation operation(m_pState, COrvelOperation::WRITE_FILE);
+    if (operation.Refused()) {
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
+    if (!COrvelDocumentState::CheckReady(*this)) {
+        return 0;
+    }
+    COrvelDocumentState& state = *m_pState;  // made with the tree
+    if (m_pFile != nullptr) {                // left behind by a derived DataParseTerm
+        m_pFile->Abort();
+        delete m_pFile;
+        m_pFile = nullptr;
+    }
+    const COrvelDocumentState::stLineOutput output{pfnLine, pContext};
+    const LineOutput lineOutput(state, output);
+    const ReusedString line(state.m_strLine, nullptr);
+    const ReusedString valueCopy(state.m_strValueCopy, &state.m_bValueCopyInUse);
+    try {
+        COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
+        m_nIndent = 0;
+        m_eEndOfLine = eEndOfLine;
+        for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
+            if (!WriteFileData(m_pTagData->GetTagPosition(posRoot, i))) {
+                return 0;
+            }
+        }
+    } catch (CMemoryException* e) {
+        COrvelDocumentState::ReportException(*this, __LINE__, e);
+        return 0;
     }
     return 1;
 }
@@ -154,7 +203,8 @@ int COrvelDocument1::WriteFileLineData(const char* pszLine) {
 
 int OrvelPutLine(COrvelDocument1& doc, CFile* pFile, const char* pLine, unsigned nLength) {
     if (pFile == nullptr) {
-        return 0;
+        const COrvelDocumentState::stLineOutput* pOutput = COrvelDocumentState::Of(doc).m_pLineOutput;
+        return pOutput != nullptr && pOutput->pfnLine(pOutput->pContext, pLine, nLength) ? 1 : 0;
     }
     try {
         pFile->Write(pLine, nLength);

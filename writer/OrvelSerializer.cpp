@@ -37,14 +37,14 @@
 namespace {
 const int INDENT_WIDTH = 4;
 
-// A text of the tag store as the writer appends it: no text reads as empty.
+// A text of the tag store as the writer appends it, with the length the store
+// keeps beside it: no text reads as empty.
 struct StoredText {
-    explicit StoredText(const char* psz) : pszText(psz == nullptr ? "" : psz) {
-        const std::size_t n = std::strlen(pszText);
-        if (n > static_cast<std::size_t>(INT_MAX - 1)) {
+    explicit StoredText(const stOrvelText& text) : pszText(text.pText) {
+        if (text.nLength > static_cast<std::size_t>(INT_MAX - 1)) {
             OrvelThrowMemoryException();  // longer than any string can hold
         }
-        nLength = static_cast<int>(n);
+        nLength = static_cast<int>(text.nLength);
     }
     StoredText(const char* psz, int n) : pszText(psz), nLength(n) {}
     const char* pszText;
@@ -217,21 +217,20 @@ private:
 template <class Sink>
 ORVEL_ALWAYS_INLINE void AppendAttrList(WrittenTag& tag, Sink& sink) {
     for (int i = 0;; ++i) {
-        const char* pszName = nullptr;
-        const char* pszValue = nullptr;
-        if (!tag->GetAttrTexts(i, pszName, pszValue)) {
+        stOrvelText nameText;
+        stOrvelText valueText;
+        if (!tag->GetAttrTexts(i, nameText, valueText)) {
             break;  // i has reached the count, read anew on every pass
         }
-        const StoredText name(pszName);
-        const StoredText value(pszValue);
+        const StoredText name(nameText);
+        const StoredText value(valueText);
         sink.Encode(value.pszText, value.nLength,
                     [&](const EncodedText& encoded) { AppendAttr(sink.Text(), name, encoded); });
     }
 }
 
 template <class Sink>
-void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, Sink& sink) {
-    const StoredText value(pszValue);
+void AppendElementValue(const char* pszName, int nNameLength, const StoredText& value, Sink& sink) {
     const char* pBegin = value.pszText;
     const char* pEnd = pBegin + value.nLength;
     VornBpTrimRange(pBegin, pEnd, VORNBP_TRIM_BOTH);
@@ -336,11 +335,11 @@ private:
 template <class Sink>
 int EmitStart(COrvelTagPosition pos, Sink& sink) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
+    stOrvelText nameText{"", 0};
+    stOrvelText valueText{"", 0};
     WrittenTag tag(sink.State(), pos);
-    tag->GetTagTexts(eMode, pszName, pszValue);
-    const StoredText name(pszName);
+    tag->GetTagTexts(eMode, nameText, valueText);
+    const StoredText name(nameText);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
             sink.Start("<!--", name, "-->");
@@ -368,10 +367,10 @@ int EmitStart(COrvelTagPosition pos, Sink& sink) {
                 sink.Descend();
                 return 2;
             }
-            if (pszValue == nullptr || *pszValue == 0) {
+            if (valueText.nLength == 0) {
                 sink.Text().Append("/>", 2);
             } else {
-                AppendElementValue(name.pszText, name.nLength, pszValue, sink);
+                AppendElementValue(name.pszText, name.nLength, StoredText(valueText), sink);
             }
             break;
         }

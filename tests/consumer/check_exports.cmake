@@ -57,11 +57,11 @@ if(hidden)
 endif()
 
 # COrvelDocument1 exports its described operations and the few that hosts use
-# beyond them (ReadBytes, GetErrorPosition, KeepOwnSteps), and nothing else:
+# beyond them (ReadBytes, WriteLines, GetErrorPosition, KeepOwnSteps), and nothing else:
 # the work behind them lives in the library's internal classes. Operations are
 # told by name, whatever their parameters' spelling on a system.
 set(document_members
-  COrvelDocument1 ~COrvelDocument1 Initialize ReadFile WriteFile ReadString WriteString ReadBytes GetRootTag
+  COrvelDocument1 ~COrvelDocument1 Initialize ReadFile WriteFile ReadString WriteString ReadBytes WriteLines GetRootTag
   GetErrorPosition FileParse DataParse DataParseTerm ReadFileData GetTagName GetTagValue StartTagHeadCheck
   StartTagTermCheck IsSpace ReplacePredefinedEntities WriteFileData WriteFileLineData GetEndOfLineString
   WriteStringData KeepOwnSteps AddData DeleteData MoveNextChar MoveBeforeChar)
