@@ -1,8 +1,10 @@
 // A modern C++ face over the library's handles: documents and tags as values
 // that own their references, ranges for range-for, std::string_view in,
 // views and std::string out, typed values, load and save results as values.
-// Header only; it adds nothing to what the library does and the handles stay
-// reachable (handle()) for what it leaves out.
+// It adds nothing to what the library does and the handles stay reachable
+// (handle()) for what it leaves out. Only a walk's steps (the ranges, the
+// views, the handles' copies) are inline here; the other members are compiled
+// into the library once, not into every file of a host.
 //
 //   orvel::Document doc;
 //   if (orvel::Result r = doc.load_file("catalog.xml"); !r) {
@@ -26,8 +28,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 #include <iosfwd>
 #include <new>
 #include <string>  // also the iterator tags, which every standard library declares with it
@@ -35,7 +35,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "OrvelReadRecord.h"
 #include "OrvelTagDocument.h"
 #include "OrvelTextNumbers.h"
 
@@ -89,67 +88,56 @@ inline std::string_view View(const stOrvelText& text) noexcept {
 }
 
 // A Shift_JIS text as UTF-8 (OrvelSjisToUtf8).
-inline std::string SjisToUtf8(std::string_view strSjis) {
-    std::string strOut(strSjis.size() * 3, '\0');
-    strOut.resize(OrvelSjisToUtf8(strSjis.data(), static_cast<unsigned long>(strSjis.size()), &strOut[0]));
-    return strOut;
-}
+ORVEL_API std::string SjisToUtf8(std::string_view strSjis);
 
-// Typed values: the text of a value of T, and T from a text.
+// Typed values of T are read and written as the widest type of its kind.
 template <class T>
 using IfNumber = std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, char>::value, int>;
-
 template <class T>
-std::string NumberText(T value) {
-    char szText[ORVEL_NUMBER_TEXT_SIZE];
-    int nLength;
-    if constexpr (std::is_same<T, bool>::value) {
-        return value ? "true" : "false";
-    } else if constexpr (std::is_floating_point<T>::value) {
-        nLength = OrvelFormatDouble(static_cast<double>(value), szText);
-    } else if constexpr (std::is_signed<T>::value) {
-        nLength = OrvelFormatInteger(static_cast<long long>(value), szText);
-    } else {
-        nLength = OrvelFormatUnsigned(static_cast<unsigned long long>(value), szText);
-    }
-    return std::string(szText, static_cast<std::size_t>(nLength));
-}
+using Widest = std::conditional_t<
+    std::is_same<T, bool>::value, bool,
+    std::conditional_t<std::is_floating_point<T>::value, double,
+                       std::conditional_t<std::is_signed<T>::value, long long, unsigned long long>>>;
 
-// True with value set when the whole text is a T: a whole number in T's range,
-// a number for floating T, "true", "false", "1" or "0" for bool.
+// True with value set when the whole text is one: a whole number for the whole
+// types, a number for double, "true", "false", "1" or "0" for bool.
+ORVEL_API bool ParseNumber(std::string_view strText, long long& value);
+ORVEL_API bool ParseNumber(std::string_view strText, unsigned long long& value);
+ORVEL_API bool ParseNumber(std::string_view strText, double& value);
+ORVEL_API bool ParseNumber(std::string_view strText, bool& value);
+
+// True with value set when the whole text is a T: ParseNumber's value within T's range.
 template <class T>
-bool ParseNumber(std::string_view strText, T& value) {
-    if constexpr (std::is_same<T, bool>::value) {
-        if (strText == "true" || strText == "1" || strText == "false" || strText == "0") {
-            value = strText == "true" || strText == "1";
-            return true;
-        }
+bool ParseAs(std::string_view strText, T& value) {
+    Widest<T> widest{};
+    if (!ParseNumber(strText, widest)) {
         return false;
-    } else if constexpr (std::is_floating_point<T>::value) {
-        double dValue = 0;
-        if (!OrvelParseDouble(strText.data(), strText.size(), &dValue)) {
-            return false;
-        }
-        value = static_cast<T>(dValue);
-        return true;
-    } else if constexpr (std::is_signed<T>::value) {
-        long long nValue = 0;
-        if (!OrvelParseInteger(strText.data(), strText.size(), &nValue) ||
-            static_cast<long long>(static_cast<T>(nValue)) != nValue) {
-            return false;
-        }
-        value = static_cast<T>(nValue);
-        return true;
-    } else {
-        unsigned long long nValue = 0;
-        if (!OrvelParseUnsigned(strText.data(), strText.size(), &nValue) ||
-            static_cast<unsigned long long>(static_cast<T>(nValue)) != nValue) {
-            return false;
-        }
-        value = static_cast<T>(nValue);
-        return true;
     }
+    if constexpr (!std::is_floating_point<T>::value) {
+        if (static_cast<Widest<T>>(static_cast<T>(widest)) != widest) {
+            return false;
+        }
+    }
+    value = static_cast<T>(widest);
+    return true;
 }
+
+// The shortest text that reads back as the same value: "8080", "-1", "0.1", "1e+100", "true".
+class ORVEL_API NumberText {
+public:
+    explicit NumberText(long long nValue) noexcept;
+    explicit NumberText(unsigned long long nValue) noexcept;
+    explicit NumberText(double dValue) noexcept;
+    explicit NumberText(bool bValue) noexcept;
+    std::string_view View() const noexcept { return std::string_view(m_szText, m_nLength); }
+
+private:
+    char m_szText[ORVEL_NUMBER_TEXT_SIZE];
+    std::size_t m_nLength;
+};
+
+// The tag at eRelative from pTag as a handle of its own; null when there is none.
+ORVEL_API COrvelTag1* Related(COrvelTag1* pTag, ORVEL_RELATIVE eRelative);
 
 // Whether the handle is held by nobody else, told by the count AddRef gives
 // (two virtual calls, which cost less than one call more into the library).
@@ -158,6 +146,9 @@ inline bool IsUnshared(COrvelTag1* pTag) {
     pTag->Release();
     return bUnshared;
 }
+
+// The library's side of Document's and Result's members.
+class DocumentCalls;
 
 }  // namespace detail
 
@@ -176,19 +167,10 @@ public:
     const std::string& message() const noexcept { return m_strMessage; }
     // The message as UTF-8. In a name quoted from a Shift_JIS document, a
     // character the library's own texts do not use becomes U+FFFD.
-    std::string message_utf8() const { return m_bUtf8 ? m_strMessage : detail::SjisToUtf8(m_strMessage); }
+    ORVEL_API std::string message_utf8() const;
     // The message in English, with what it quotes of the document (as UTF-8);
     // a text the library does not know (an exception's) as message_utf8().
-    std::string message_en() const {
-        stOrvelReportWords words;
-        if (m_strMessage.empty() || !OrvelFindReportWords(m_strCode.empty() ? nullptr : m_strCode.c_str(),
-                                                          m_strMessage.c_str(), &words)) {
-            return message_utf8();
-        }
-        std::string strQuoted = m_strMessage.substr(static_cast<std::size_t>(words.nQuoted));
-        return std::string(words.pszEnglish) + words.pszLabelEnglish +
-               (m_bUtf8 ? strQuoted : detail::SjisToUtf8(strQuoted));
-    }
+    ORVEL_API std::string message_en() const;
     // For a markup error: the 0-based byte offset in the input, the 1-based
     // line and the 1-based byte column. Otherwise -1, 0 and 0.
     long long offset() const noexcept { return m_nOffset; }
@@ -196,7 +178,7 @@ public:
     long long column() const noexcept { return m_nColumn; }
 
 private:
-    friend class Document;
+    friend class detail::DocumentCalls;
 
     bool m_bOk = true;
     bool m_bUtf8 = false;  // the message was made under code page 65001
@@ -206,7 +188,6 @@ private:
     long long m_nLine = 0;
     long long m_nColumn = 0;
 };
-
 // One attribute of a tag, as attrs() gives it: views of its name and value in
 // the tree (see the top of this header for how long they stay valid).
 //   for (const auto& [name, value] : tag.attrs()) ...  // each a std::string_view
@@ -296,12 +277,12 @@ public:
 
     Kind kind() const { return m_pTag == nullptr ? Kind::element : static_cast<Kind>(m_pTag->GetKind()); }
     // The name; a comment's text. Empty when there is none.
-    std::string name() const { return std::string(name_view()); }
+    ORVEL_API std::string name() const;
     std::string_view name_view() const {
         return m_pTag == nullptr ? std::string_view() : detail::View(m_pTag->GetNameText());
     }
     // The value; empty when there is none.
-    std::string value() const { return std::string(value_view()); }
+    ORVEL_API std::string value() const;
     std::string_view value_view() const {
         return m_pTag == nullptr ? std::string_view() : detail::View(m_pTag->GetValueText());
     }
@@ -310,19 +291,12 @@ public:
     template <class T>
     T value_as(T fallback = T()) const {
         T value = fallback;
-        return detail::ParseNumber(value_view(), value) ? value : fallback;
+        return detail::ParseAs(value_view(), value) ? value : fallback;
     }
 
     // The value of the attribute of that name; empty when there is none.
-    std::string attr(std::string_view name) const { return std::string(attr_view(name)); }
-    std::string_view attr_view(std::string_view name) const {
-        stOrvelText value{"", 0};
-        if (m_pTag != nullptr) {
-            const std::string strName(name);
-            detail::Guarded([&] { return m_pTag->GetAttrText(strName.c_str(), value); });
-        }
-        return detail::View(value);
-    }
+    ORVEL_API std::string attr(std::string_view name) const;
+    ORVEL_API std::string_view attr_view(std::string_view name) const;
     // The attribute's value as a T; fallback when there is no such attribute
     // or its text is not one whole T: for whole types a decimal number in T's
     // range ("-" allowed for signed ones, no "+", no white space), for floating
@@ -331,15 +305,9 @@ public:
     template <class T>
     T attr_as(std::string_view name, T fallback = T()) const {
         T value = fallback;
-        return has_attr(name) && detail::ParseNumber(attr_view(name), value) ? value : fallback;
+        return has_attr(name) && detail::ParseAs(attr_view(name), value) ? value : fallback;
     }
-    bool has_attr(std::string_view name) const {
-        if (m_pTag == nullptr) {
-            return false;
-        }
-        const std::string strName(name);
-        return detail::Guarded([&] { return m_pTag->IsAttrExist(strName.c_str()); }) != 0;
-    }
+    ORVEL_API bool has_attr(std::string_view name) const;
     // The attributes: for (const auto& [name, value] : tag.attrs()) ... A range
     // made from a named tag refers to it (keep the tag while the range is used);
     // one made from a temporary tag holds that tag. The same for children().
@@ -354,99 +322,61 @@ public:
     NamedChildren children(std::string_view name) const&;
     NamedChildren children(std::string_view name) &&;
     // The nIndex-th child of that name; empty when there is none.
-    Tag child(std::string_view name, int nIndex = 0) const {
-        const std::string strName(name);
-        return Fetch([&](COrvelTag1** pp) { return m_pTag->GetTag(strName.c_str(), nIndex, pp); });
-    }
-    int child_count() const {
-        return m_pTag == nullptr ? 0 : detail::Guarded([&] { return m_pTag->GetTagCount(nullptr); });
-    }
+    ORVEL_API Tag child(std::string_view name, int nIndex = 0) const;
+    ORVEL_API int child_count() const;
 
     // The tags around this one; empty at the ends, for the root's parent and
     // for a tag taken out of the tree.
-    Tag parent() const { return Relative(ORVEL_RELATIVE_PARENT); }
-    Tag first_child() const { return Relative(ORVEL_RELATIVE_FIRST_CHILD); }
-    Tag last_child() const { return Relative(ORVEL_RELATIVE_LAST_CHILD); }
-    Tag next_sibling() const { return Relative(ORVEL_RELATIVE_NEXT_SIBLING); }
-    Tag previous_sibling() const { return Relative(ORVEL_RELATIVE_PREVIOUS_SIBLING); }
+    ORVEL_API Tag parent() const;
+    ORVEL_API Tag first_child() const;
+    ORVEL_API Tag last_child() const;
+    ORVEL_API Tag next_sibling() const;
+    ORVEL_API Tag previous_sibling() const;
 
     // Adds a child and returns it: last, first, or before or after ref (a child
     // of this tag). Empty, with nothing added, on an empty tag, when ref is not
     // a child of this tag, or for a name the reader could not read back
     // (OrvelIsReadableName: an element's name empty or with white space, "<",
     // ">", ...).
-    Tag append(std::string_view name, std::string_view value = std::string_view(),
-               Kind eKind = Kind::element) const {
-        return Insert(child_count(), name, value, eKind);
-    }
-    Tag prepend(std::string_view name, std::string_view value = std::string_view(),
-                Kind eKind = Kind::element) const {
-        return Insert(0, name, value, eKind);
-    }
-    Tag insert_before(const Tag& ref, std::string_view name, std::string_view value = std::string_view(),
-                      Kind eKind = Kind::element) const {
-        return Insert(PlaceOf(ref), name, value, eKind);
-    }
-    Tag insert_after(const Tag& ref, std::string_view name, std::string_view value = std::string_view(),
-                     Kind eKind = Kind::element) const {
-        const int nPlace = PlaceOf(ref);
-        return Insert(nPlace < 0 ? -1 : nPlace + 1, name, value, eKind);
-    }
+    ORVEL_API Tag append(std::string_view name, std::string_view value = std::string_view(),
+                         Kind eKind = Kind::element) const;
+    ORVEL_API Tag prepend(std::string_view name, std::string_view value = std::string_view(),
+                          Kind eKind = Kind::element) const;
+    ORVEL_API Tag insert_before(const Tag& ref, std::string_view name,
+                                std::string_view value = std::string_view(),
+                                Kind eKind = Kind::element) const;
+    ORVEL_API Tag insert_after(const Tag& ref, std::string_view name,
+                               std::string_view value = std::string_view(), Kind eKind = Kind::element) const;
     // Adds a deep copy of src (kind, name, value, attributes and everything
     // below it; from any tree, this one included) as the last child, and
     // returns it; empty when this tag or src is empty.
-    Tag append_copy(const Tag& src) const;
+    ORVEL_API Tag append_copy(const Tag& src) const;
     // Takes child out of the tree: true; false when it is not a child of this
     // tag. The removed tag and everything below it stay readable through tags
     // that refer to them, as they were; they are no longer in the tree.
-    bool remove_child(const Tag& child) const {
-        return m_pTag != nullptr && child.m_pTag != nullptr &&
-               detail::Guarded([&] { return m_pTag->RemoveTag(*child.m_pTag); }) != 0;
-    }
+    ORVEL_API bool remove_child(const Tag& child) const;
     // Takes the attribute of that name out: true; false when there is none.
-    bool remove_attr(std::string_view name) const {
-        if (m_pTag == nullptr) {
-            return false;
-        }
-        const std::string strName(name);
-        return detail::Guarded([&] { return m_pTag->RemoveAttr(strName.c_str()); }) != 0;
-    }
+    ORVEL_API bool remove_attr(std::string_view name) const;
 
     // Replaces the value of the attribute of that name, or adds the attribute.
     // A text is kept up to its first zero byte.
-    void set_attr(std::string_view name, std::string_view value) const {
-        const std::string strName(name);
-        const std::string strValue(value);
-        Edit([&] { m_pTag->SetAttr(strName.c_str(), strValue.c_str()); });
-    }
+    ORVEL_API void set_attr(std::string_view name, std::string_view value) const;
     // The shortest text that reads back as the same value: "8080", "-1",
     // "0.1", "1e+100", "true".
     template <class T, detail::IfNumber<T> = 0>
     void set_attr(std::string_view name, T value) const {
-        set_attr(name, std::string_view(detail::NumberText(value)));
+        set_attr(name, detail::NumberText(static_cast<detail::Widest<T>>(value)).View());
     }
     // An empty text sets no value.
-    void set_value(std::string_view value) const {
-        const std::string strValue(value);
-        Edit([&] { m_pTag->SetValue(strValue.c_str()); });
-    }
+    ORVEL_API void set_value(std::string_view value) const;
     template <class T, detail::IfNumber<T> = 0>
     void set_value(T value) const {
-        set_value(std::string_view(detail::NumberText(value)));
+        set_value(detail::NumberText(static_cast<detail::Widest<T>>(value)).View());
     }
     // Renames the tag: true; false, with the name kept, on an empty tag and for
     // a name the reader could not read back as this tag's (see append).
-    bool set_name(std::string_view name) const {
-        if (m_pTag == nullptr || !IsReadable(name, kind())) {
-            return false;
-        }
-        const std::string strName(name);
-        Edit([&] { m_pTag->SetName(strName.c_str()); });
-        return true;
-    }
-    void set_kind(Kind eKind) const {
-        Edit([&] { m_pTag->SetTagMode(static_cast<ORVEL_TAGMODE>(eKind)); });
-    }
+    ORVEL_API bool set_name(std::string_view name) const;
+    ORVEL_API void set_kind(Kind eKind) const;
 
     // The handle, for the library's own operations; null for an empty tag. It
     // stays this tag's: AddRef it to keep it beyond the tag's life.
@@ -455,49 +385,6 @@ public:
     NameMatch name_match() const noexcept { return m_bNoCase ? NameMatch::no_case : NameMatch::exact; }
 
 private:
-    static bool IsReadable(std::string_view name, Kind eKind) {
-        return OrvelIsReadableName(name.data(), name.size(), static_cast<ORVEL_TAGMODE>(eKind)) != 0;
-    }
-    template <class Change>
-    void Edit(const Change& change) const {
-        if (m_pTag != nullptr) {
-            detail::Guarded(change);
-        }
-    }
-    // A new tag from a handle operation that writes one through its argument.
-    template <class Get>
-    Tag Fetch(const Get& get) const {
-        COrvelTag1* pTag = nullptr;
-        if (m_pTag == nullptr || !detail::Guarded([&] { return get(&pTag); })) {
-            return Tag();
-        }
-        return Tag(pTag, name_match());
-    }
-    Tag Relative(ORVEL_RELATIVE eRelative) const {
-        return Fetch([&](COrvelTag1** pp) { return m_pTag->GetRelative(eRelative, pp); });
-    }
-    int PlaceOf(const Tag& ref) const {
-        return m_pTag != nullptr && ref.m_pTag != nullptr && m_pTag->IsParentOf(*ref.m_pTag)
-                   ? ref.m_pTag->GetPlace()
-                   : -1;
-    }
-    Tag Insert(int nPlace, std::string_view name, std::string_view value, Kind eKind) const {
-        if (nPlace < 0 || !IsReadable(name, eKind)) {
-            return Tag();
-        }
-        return InsertAnyName(nPlace, name, value, eKind);
-    }
-    Tag InsertAnyName(int nPlace, std::string_view name, std::string_view value, Kind eKind) const {
-        const std::string strName(name);
-        const std::string strValue(value);
-        return Fetch([&](COrvelTag1** pp) {
-            return m_pTag->InsertTag(nPlace, strName.c_str(), strValue.c_str(),
-                                     static_cast<ORVEL_TAGMODE>(eKind), pp);
-        });
-    }
-    // append_copy into a tree other than src's.
-    Tag AppendCopyFromOtherTree(const Tag& src) const;
-
     template <class Filter>
     friend class ChildRange;
     friend class Attrs;
@@ -506,7 +393,6 @@ private:
     COrvelTag1* m_pTag = nullptr;
     bool m_bNoCase = false;
 };
-
 namespace detail {
 
 // The tag a range walks: borrowed from a named tag, which must outlive the
@@ -547,17 +433,13 @@ struct EveryChild {
 // Those whose name matches as the tree compares names (an empty name matches none).
 class ChildrenNamed {
 public:
-    explicit ChildrenNamed(std::string_view name) : m_strName(name) {}
-    bool Takes(const Tag& child, bool bNoCase) const {
-        const std::string_view name = child.name_view();
-        if (m_strName.empty()) {
-            return false;
-        }
-        return bNoCase ? OrvelCompareNoCase(name.data(), m_strName.c_str()) == 0 : name == m_strName;
-    }
-    int Count(COrvelTag1* pParent) const {
-        return m_strName.empty() ? 0 : pParent->GetTagCount(m_strName.c_str());
-    }
+    ORVEL_API explicit ChildrenNamed(std::string_view name);
+    ORVEL_API ChildrenNamed(const ChildrenNamed& src);
+    ORVEL_API ChildrenNamed(ChildrenNamed&& src) noexcept;
+    ChildrenNamed& operator=(const ChildrenNamed&) = delete;
+    ORVEL_API ~ChildrenNamed();
+    ORVEL_API bool Takes(const Tag& child, bool bNoCase) const;
+    ORVEL_API int Count(COrvelTag1* pParent) const;
 
 private:
     std::string m_strName;
@@ -605,9 +487,8 @@ public:
         explicit iterator(const ChildRange* pRange) : m_pRange(pRange), m_nStep(0) {
             m_current.m_bNoCase = pRange->m_parent.NoCase();
             COrvelTag1* pParent = pRange->m_parent.Handle();
-            if (pParent == nullptr || !detail::Guarded([&] {
-                    return pParent->GetRelative(ORVEL_RELATIVE_FIRST_CHILD, &m_current.m_pTag);
-                })) {
+            if (pParent == nullptr ||
+                (m_current.m_pTag = detail::Related(pParent, ORVEL_RELATIVE_FIRST_CHILD)) == nullptr) {
                 m_nStep = -1;
                 return;
             }
@@ -623,13 +504,10 @@ public:
                 if (pTag->MoveToSibling(1)) {
                     return;
                 }
-            } else {
-                COrvelTag1* pNext = nullptr;
-                if (detail::Guarded([&] { return pTag->GetRelative(ORVEL_RELATIVE_NEXT_SIBLING, &pNext); })) {
-                    m_current.m_pTag = pNext;
-                    pTag->Release();
-                    return;
-                }
+            } else if (COrvelTag1* pNext = detail::Related(pTag, ORVEL_RELATIVE_NEXT_SIBLING)) {
+                m_current.m_pTag = pNext;
+                pTag->Release();
+                return;
             }
             std::exchange(m_current.m_pTag, nullptr)->Release();
             m_nStep = -1;
@@ -775,20 +653,8 @@ inline NamedChildren Tag::children(std::string_view name) && {
 class Document {
 public:
     // Throws std::bad_alloc when the document cannot be created or initialized.
-    explicit Document(NameMatch nameMatch = NameMatch::exact, SpaceMode eSpaceMode = SpaceMode::trim)
-        : m_bNoCase(nameMatch == NameMatch::no_case), m_eSpaceMode(eSpaceMode) {
-        CVornBaseClass* pObject = nullptr;
-        if (!detail::Guarded([&] { return OrvelCreateInstance(CID_DOCUMENT, &pObject); })) {
-            throw std::bad_alloc();
-        }
-        m_pDocument = static_cast<COrvelDocument1*>(pObject);
-        try {
-            clear();
-        } catch (...) {
-            m_pDocument->Release();
-            throw;
-        }
-    }
+    ORVEL_API explicit Document(NameMatch nameMatch = NameMatch::exact,
+                                SpaceMode eSpaceMode = SpaceMode::trim);
     Document(Document&& src) noexcept
         : m_pDocument(std::exchange(src.m_pDocument, nullptr)),
           m_bNoCase(src.m_bNoCase),
@@ -816,81 +682,34 @@ public:
     //
     // The markup: exactly these bytes. A zero byte among them fails the load as
     // it fails a file's, ECT250 at it.
-    Result load_string(std::string_view markup) {
-        return Replacing([&] { return append_string(markup); });
-    }
+    ORVEL_API Result load_string(std::string_view markup);
     // The same for a std::string (read where it stands) and a zero-terminated text.
-    Result load_string(const std::string& strMarkup) {
-        return Replacing([&] { return append_string(strMarkup); });
-    }
-    Result load_string(const char* pszMarkup) {
-        return Replacing([&] { return append_string(pszMarkup); });
-    }
+    ORVEL_API Result load_string(const std::string& strMarkup);
+    ORVEL_API Result load_string(const char* pszMarkup);
     // A file's markup. An empty file fails with no message.
-    Result load_file(const std::string& strPath) {
-        return Replacing([&] { return ReadFile(strPath); });
-    }
+    ORVEL_API Result load_file(const std::string& strPath);
     // Everything the stream gives, as load_string reads it. A stream that
     // fails before its end fails the load with no message.
     template <class IStream, std::enable_if_t<std::is_base_of<std::istream, IStream>::value, int> = 0>
     Result load(IStream& in) {
-        std::string strMarkup;
-        char aChunk[65536];
-        while (in.read(aChunk, sizeof(aChunk)) || in.gcount() > 0) {
-            strMarkup.append(aChunk, static_cast<std::size_t>(in.gcount()));
-            if (!in) {
-                break;
-            }
-        }
-        if (in.bad()) {
-            clear();
-            return Failed();
-        }
-        return load_string(std::string_view(strMarkup));
+        return LoadStream(in);
     }
 
     // The appending read of the library: adds the markup's top-level tags after
     // those already in the tree; tags read before a failure stay.
-    Result append_string(std::string_view markup) {
-        return Outcome([&] { return m_pDocument->ReadBytes(markup.data(), markup.size()); });
-    }
-    Result append_string(const std::string& strMarkup) {
-        if (std::memchr(strMarkup.data(), 0, strMarkup.size()) != nullptr) {
-            return append_string(std::string_view(strMarkup));
-        }
-        return Outcome([&] { return m_pDocument->ReadString(strMarkup.c_str()); });
-    }
-    Result append_string(const char* pszMarkup) {
-        return Outcome([&] { return m_pDocument->ReadString(pszMarkup); });
-    }
+    ORVEL_API Result append_string(std::string_view markup);
+    ORVEL_API Result append_string(const std::string& strMarkup);
+    ORVEL_API Result append_string(const char* pszMarkup);
 
     // Writes the tree to a file, one tag a line, four spaces a level.
-    Result save_file(const std::string& strPath, LineEnd eLineEnd = LineEnd::lf) const {
-        return Outcome([&] {
-            return m_pDocument->WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS,
-                                          static_cast<ORVEL_ENDOFLINE>(eLineEnd));
-        });
-    }
+    ORVEL_API Result save_file(const std::string& strPath, LineEnd eLineEnd = LineEnd::lf) const;
     // Appends the tree's markup, as one line, to strOut; nothing when the write fails.
-    Result save_string(std::string& strOut) const {
-        CString strMarkup;
-        Result result = Outcome([&] { return m_pDocument->WriteString(strMarkup); });
-        if (result) {
-            strOut.append(strMarkup.GetString(), static_cast<std::size_t>(strMarkup.GetLength()));
-        }
-        return result;
-    }
+    ORVEL_API Result save_string(std::string& strOut) const;
     // Writes the tree's markup, as one line, to the stream; nothing when the
     // write fails (see the Result).
     template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
     Result save(OStream& out) const {
-        std::string strMarkup;
-        Result result = save_string(strMarkup);
-        if (result) {
-            // width() gives the stream's std::streamsize, which <iosfwd> does not declare everywhere.
-            out.write(strMarkup.data(), static_cast<decltype(out.width())>(strMarkup.size()));
-        }
-        return result;
+        return SaveStream(out);
     }
     // Writes the tree to the stream as save_file writes a file: one tag a line,
     // four spaces a level, each line ended by eLineEnd. The lines already
@@ -898,117 +717,28 @@ public:
     // with no message.
     template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
     Result save(OStream& out, LineEnd eLineEnd) const {
-        auto putLine = [](void* pOut, const char* pLine, std::size_t nLength) -> int {
-            OStream& stream = *static_cast<OStream*>(pOut);
-            stream.write(pLine, static_cast<decltype(stream.width())>(nLength));
-            return stream.good() ? 1 : 0;
-        };
-        return Outcome(
-            [&] { return m_pDocument->WriteLines(static_cast<ORVEL_ENDOFLINE>(eLineEnd), putLine, &out); });
+        return SaveStream(out, eLineEnd);
     }
     // The tree's markup as one line; empty when the tree cannot be written
     // (a tag of kind none: save_string tells why).
-    std::string to_string() const {
-        std::string strOut;
-        save_string(strOut);
-        return strOut;
-    }
+    ORVEL_API std::string to_string() const;
     // The root tag: it stands for the document, its children are the top-level tags.
-    Tag root() const {
-        COrvelTag1* pRoot = nullptr;
-        if (m_pDocument == nullptr || !detail::Guarded([&] { return m_pDocument->GetRootTag(&pRoot); })) {
-            return Tag();
-        }
-        return Tag(pRoot, name_match());
-    }
+    ORVEL_API Tag root() const;
     // Starts an empty tree (tags taken earlier keep the old one). Throws
     // std::bad_alloc when the new tree cannot be made.
-    void clear() {
-        if (m_pDocument != nullptr && !detail::Guarded([&] {
-                return m_pDocument->Initialize(m_bNoCase, static_cast<ORVEL_SPACEMODE>(m_eSpaceMode));
-            })) {
-            throw std::bad_alloc();
-        }
-    }
+    ORVEL_API void clear();
 
     // The document, for the library's own operations; null when moved from.
     COrvelDocument1* handle() const noexcept { return m_pDocument; }
     NameMatch name_match() const noexcept { return m_bNoCase ? NameMatch::no_case : NameMatch::exact; }
 
 private:
-    static Result Failed() {
-        Result result;
-        result.m_bOk = false;
-        return result;
-    }
+    friend class detail::DocumentCalls;
 
-    // A load into an empty tree, which stays empty when the load fails.
-    template <class Load>
-    Result Replacing(const Load& load) {
-        clear();
-        Result result = load();
-        if (!result) {
-            clear();
-        }
-        return result;
-    }
-
-    // The result of one load or save: its report when it failed.
-    template <class Operation>
-    Result Outcome(const Operation& operation) const {
-        if (m_pDocument == nullptr) {
-            return Failed();
-        }
-        if (detail::Guarded(operation)) {
-            return Result();
-        }
-        Result result = Failed();
-        CVornErrorInfo info;
-        if (m_pDocument->GetVornErrorInfo(info)) {
-            result.m_strCode.assign(info.strCode.GetString(),
-                                    static_cast<std::size_t>(info.strCode.GetLength()));
-            result.m_strMessage.assign(info.strMessage.GetString(),
-                                       static_cast<std::size_t>(info.strMessage.GetLength()));
-            result.m_bUtf8 = OrvelGetCodePage() == ORVEL_CP_UTF8;
-            if (!m_pDocument->GetErrorPosition(result.m_nOffset, result.m_nLine, result.m_nColumn)) {
-                result.m_nOffset = -1;
-                result.m_nLine = 0;
-                result.m_nColumn = 0;
-            }
-        }
-        return result;
-    }
-
-    Result ReadFile(const std::string& strPath) {
-        if (m_pDocument == nullptr) {
-            return Failed();
-        }
-        CVornErrorInfo before;
-        const int bHadReport = m_pDocument->GetVornErrorInfo(before);
-        Result result = Outcome([&] { return m_pDocument->ReadFile(strPath.c_str()); });
-        if (!result && bHadReport && SameReport(before) && IsEmptyFile(strPath)) {
-            return Failed();  // the report is the earlier one: an empty file is failed without one
-        }
-        return result;
-    }
-
-    bool SameReport(const CVornErrorInfo& before) const {
-        CVornErrorInfo after;
-        m_pDocument->GetVornErrorInfo(after);
-        return after.nLine == before.nLine && after.strSource == before.strSource &&
-               after.strCode == before.strCode && after.strMessage == before.strMessage;
-    }
-
-    // Whether the file opens and holds no byte.
-    static bool IsEmptyFile(const std::string& strPath) {
-        std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
-        if (pFile == nullptr) {
-            return false;
-        }
-        const bool bEmpty = std::fgetc(pFile) == EOF;
-        std::fclose(pFile);
-        return bEmpty;
-    }
+    // The streams' loads and saves, for std::istream and std::ostream.
+    ORVEL_API Result LoadStream(std::istream& in);
+    ORVEL_API Result SaveStream(std::ostream& out) const;
+    ORVEL_API Result SaveStream(std::ostream& out, LineEnd eLineEnd) const;
 
     COrvelDocument1* m_pDocument = nullptr;
     bool m_bNoCase = false;
@@ -1018,69 +748,14 @@ private:
 // Reads a file's markup as load_file does, or markup as load_string does, and
 // keeps no tree: the same Result (its report and position) with the memory of
 // the elements open at a time, not of the document.
-inline Result check_file(const std::string& strPath) {
-    Document doc;
-    OrvelReadWithoutTree(doc.handle(), 1);
-    return doc.load_file(strPath);
-}
-inline Result check_string(std::string_view markup) {
-    Document doc;
-    OrvelReadWithoutTree(doc.handle(), 1);
-    return doc.load_string(markup);
-}
+ORVEL_API Result check_file(const std::string& strPath);
+ORVEL_API Result check_string(std::string_view markup);
 
 // std::cout << doc: the tree's markup as one line (see Document::save).
 template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
 OStream& operator<<(OStream& out, const Document& doc) {
     doc.save(out);
     return out;
-}
-
-inline Tag Tag::append_copy(const Tag& src) const {
-    if (m_pTag == nullptr || src.m_pTag == nullptr) {
-        return Tag();
-    }
-    // Copied first into a tree of its own, so that a copy into src itself, or
-    // below it, never walks what it adds.
-    Document staging(name_match());
-    const Tag copy = staging.root().AppendCopyFromOtherTree(src);
-    return AppendCopyFromOtherTree(copy);
-}
-
-inline Tag Tag::AppendCopyFromOtherTree(const Tag& src) const {
-    auto copyOne = [](const Tag& parent, const Tag& from) {
-        const Tag to =
-            parent.InsertAnyName(parent.child_count(), from.name_view(), from.value_view(), from.kind());
-        for (const auto& [name, value] : from.attrs()) {
-            to.set_attr(name, value);
-        }
-        return to;
-    };
-    // Depth first, without recursion: trees may be deeper than the stack.
-    const Tag top = copyOne(*this, src);
-    Tag from = src.first_child();
-    Tag to = top;  // the copy of from's parent
-    for (int nDepth = 1; from && nDepth > 0;) {
-        const Tag copied = copyOne(to, from);
-        if (Tag child = from.first_child()) {
-            from = std::move(child);
-            to = copied;
-            ++nDepth;
-            continue;
-        }
-        for (;;) {
-            if (Tag next = from.next_sibling()) {
-                from = std::move(next);
-                break;
-            }
-            if (--nDepth == 0) {
-                break;
-            }
-            from = from.parent();
-            to = to.parent();
-        }
-    }
-    return top;
 }
 
 }  // namespace orvel
