@@ -389,6 +389,7 @@ private:
     friend class ChildRange;
     friend class Attrs;
     friend class detail::RangeTag;
+    friend struct detail::EveryChild;
 
     COrvelTag1* m_pTag = nullptr;
     bool m_bNoCase = false;
@@ -424,13 +425,40 @@ private:
     bool m_bOwned = false;
 };
 
-// Which children a range takes: every one.
+// Which children a range takes, and how its iterator gets to them: First puts
+// current on the first child of pParent the range takes, Next on the next one;
+// nStep counts the children passed, -1 at the end (current then empty).
+//
+// Every child: inline, a walk's own steps.
 struct EveryChild {
-    bool Takes(const Tag&, bool) const noexcept { return true; }
+    void First(COrvelTag1* pParent, Tag& current, std::ptrdiff_t& nStep) const {
+        nStep =
+            pParent != nullptr && (current.m_pTag = Related(pParent, ORVEL_RELATIVE_FIRST_CHILD)) != nullptr
+                ? 0
+                : -1;
+    }
+    // To the next sibling: the handle itself moves when nobody else holds it,
+    // so that a walk makes no handle per child.
+    void Next(Tag& current, std::ptrdiff_t& nStep) const {
+        COrvelTag1* pTag = current.m_pTag;
+        ++nStep;
+        if (IsUnshared(pTag)) {
+            if (pTag->MoveToSibling(1)) {
+                return;
+            }
+        } else if (COrvelTag1* pNext = Related(pTag, ORVEL_RELATIVE_NEXT_SIBLING)) {
+            current.m_pTag = pNext;
+            pTag->Release();
+            return;
+        }
+        std::exchange(current.m_pTag, nullptr)->Release();
+        nStep = -1;
+    }
     int Count(COrvelTag1* pParent) const { return pParent->GetTagCount(nullptr); }
 };
 
-// Those whose name matches as the tree compares names (an empty name matches none).
+// Those whose name matches as the tree compares names (an empty name matches
+// none), each step one call of the library's, which compares the name.
 class ChildrenNamed {
 public:
     ORVEL_API explicit ChildrenNamed(std::string_view name);
@@ -438,10 +466,14 @@ public:
     ORVEL_API ChildrenNamed(ChildrenNamed&& src) noexcept;
     ChildrenNamed& operator=(const ChildrenNamed&) = delete;
     ORVEL_API ~ChildrenNamed();
-    ORVEL_API bool Takes(const Tag& child, bool bNoCase) const;
+    ORVEL_API void First(COrvelTag1* pParent, Tag& current, std::ptrdiff_t& nStep) const;
+    ORVEL_API void Next(Tag& current, std::ptrdiff_t& nStep) const;
     ORVEL_API int Count(COrvelTag1* pParent) const;
 
 private:
+    // From current on, on to the first child the range takes.
+    void Seek(Tag& current, std::ptrdiff_t& nStep) const;
+
     std::string m_strName;
 };
 
@@ -465,8 +497,7 @@ public:
         reference operator*() const noexcept { return m_current; }
         pointer operator->() const noexcept { return &m_current; }
         iterator& operator++() {
-            Step();
-            Seek();
+            m_pRange->m_filter.Next(m_current, m_nStep);
             return *this;
         }
         // An input iterator: the copy returned holds the tag it was on.
@@ -484,39 +515,9 @@ public:
 
     private:
         friend class ChildRange;
-        explicit iterator(const ChildRange* pRange) : m_pRange(pRange), m_nStep(0) {
+        explicit iterator(const ChildRange* pRange) : m_pRange(pRange) {
             m_current.m_bNoCase = pRange->m_parent.NoCase();
-            COrvelTag1* pParent = pRange->m_parent.Handle();
-            if (pParent == nullptr ||
-                (m_current.m_pTag = detail::Related(pParent, ORVEL_RELATIVE_FIRST_CHILD)) == nullptr) {
-                m_nStep = -1;
-                return;
-            }
-            Seek();
-        }
-
-        // To the next sibling: the handle itself moves when nobody else holds
-        // it, so that a walk makes no handle per child.
-        void Step() {
-            COrvelTag1* pTag = m_current.m_pTag;
-            ++m_nStep;
-            if (detail::IsUnshared(pTag)) {
-                if (pTag->MoveToSibling(1)) {
-                    return;
-                }
-            } else if (COrvelTag1* pNext = detail::Related(pTag, ORVEL_RELATIVE_NEXT_SIBLING)) {
-                m_current.m_pTag = pNext;
-                pTag->Release();
-                return;
-            }
-            std::exchange(m_current.m_pTag, nullptr)->Release();
-            m_nStep = -1;
-        }
-        // On the first child from the current one on that the range takes.
-        void Seek() {
-            while (m_nStep >= 0 && !m_pRange->m_filter.Takes(m_current, m_current.m_bNoCase)) {
-                Step();
-            }
+            pRange->m_filter.First(pRange->m_parent.Handle(), m_current, m_nStep);
         }
 
         const ChildRange* m_pRange = nullptr;

@@ -230,12 +230,26 @@ ChildrenNamed::ChildrenNamed(ChildrenNamed&& src) noexcept = default;
 
 ChildrenNamed::~ChildrenNamed() = default;
 
-bool ChildrenNamed::Takes(const Tag& child, bool bNoCase) const {
-    const std::string_view name = child.name_view();
-    if (m_strName.empty()) {
-        return false;
+void ChildrenNamed::First(COrvelTag1* pParent, Tag& current, std::ptrdiff_t& nStep) const {
+    EveryChild().First(pParent, current, nStep);
+    Seek(current, nStep);
+}
+
+void ChildrenNamed::Next(Tag& current, std::ptrdiff_t& nStep) const {
+    EveryChild().Next(current, nStep);
+    Seek(current, nStep);
+}
+
+void ChildrenNamed::Seek(Tag& current, std::ptrdiff_t& nStep) const {
+    while (nStep >= 0) {
+        const std::string_view name = current.name_view();
+        if (!m_strName.empty() && (current.name_match() == NameMatch::no_case
+                                       ? OrvelCompareNoCase(name.data(), m_strName.c_str()) == 0
+                                       : name == m_strName)) {
+            return;
+        }
+        EveryChild().Next(current, nStep);
     }
-    return bNoCase ? OrvelCompareNoCase(name.data(), m_strName.c_str()) == 0 : name == m_strName;
 }
 
 int ChildrenNamed::Count(COrvelTag1* pParent) const {
