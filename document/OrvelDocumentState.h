@@ -51,6 +51,7 @@ struct COrvelDocumentState {
     bool m_bValueCopyInUse = false;  // m_strValueCopy belongs to a write in progress
 
     COrvelReader* m_pReader = nullptr;  // the parser's state of a read, made with the first read
+    int m_nReadThreads = 1;             // SetReadThreads: threads a large read may take (0: one a core)
 };
 
 inline long long COrvelDocument1::CursorOffset() const {

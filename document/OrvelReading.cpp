@@ -6,6 +6,7 @@
 #include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
 #include "OrvelMessages.h"
+#include "OrvelParallelRead.h"
 #include "OrvelReader.h"
 #include "OrvelStack.h"
 #include "OrvelTagData1.h"
@@ -19,6 +20,10 @@ int COrvelDocument1::ReadString(const char* pszString) {
 
 int COrvelDocument1::ReadFile(const char* pszFileName) {
     return OrvelCallWithRoom([&] { return ReadFileWithRoom(pszFileName); });
+}
+
+void COrvelDocument1::SetReadThreads(int nThreads) {
+    State().m_nReadThreads = nThreads < 0 ? 1 : nThreads;
 }
 
 int COrvelDocument1::ReadStringWithRoom(const char* pszString) {
@@ -40,9 +45,11 @@ int COrvelDocument1::ReadStringWithRoom(const char* pszString) {
     const std::size_t nLength = static_cast<std::size_t>(static_cast<const char*>(pZero) - pszText);
     int nResult = 0;
     try {
-        AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
-        EnterChunk(0, 0);
-        nResult = ParseTopLevel();
+        if (!COrvelParallelRead::ReadString(*this, pszText, nLength, nResult)) {
+            AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
+            EnterChunk(0, 0);
+            nResult = ParseTopLevel();
+        }
     } catch (CMemoryException* e) {
         ReportReadException(__LINE__, e);
         nResult = 0;
@@ -103,6 +110,10 @@ int COrvelDocument1::FileParse() {
     }
     if (m_arrBuf[0].pData == nullptr) {
         return 0;
+    }
+    int nResult = 0;
+    if (COrvelParallelRead::ReadFile(*this, nResult)) {
+        return nResult;
     }
     EnterChunk(0, 0);
     return ParseTopLevel();

@@ -66,6 +66,13 @@ public:
     // initialized, or set to null when the handle could not be attached.
     int GetRootTag(COrvelTag1** ppTag);
 
+    // Threads that ReadString and ReadFile may take for a large input: 1 (the
+    // default) reads on the caller's thread only; 0 takes one for each core.
+    // The tree, the result and every report are those of a serial read. Only
+    // while the read steps are this class's own; threads end with the read.
+    // See docs/parallel-read.md.
+    void SetReadThreads(int nThreads);
+
     // Where the last read failed: 1 with the 0-based byte offset in that read's
     // input, the 1-based line and the 1-based byte column, when the document's
     // last report is a markup error of a read; otherwise 0.
@@ -118,7 +125,8 @@ protected:
     virtual int WriteStringData(COrvelTagPosition pos, CString& strOut);
 
 private:
-    friend class COrvelReader;  // the parser's reader works on the input chain and the tree
+    friend class COrvelReader;        // the parser's reader works on the input chain and the tree
+    friend class COrvelParallelRead;  // reads a large input in parts, on documents of its own
 
     // Input chain and cursor.
     // Appends a chunk that owns pData (from OrvelAlloc, zero after nLen bytes).

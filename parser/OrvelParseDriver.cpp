@@ -144,7 +144,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
     for (;;) {
         const int nTop = m_arrOpen.GetSize() - 1;
         if (!TakeContentText(m_arrOpen[nTop].nValueStart)) {
-            return FailEndTagMissing(m_arrOpen[nTop].name.p, m_arrOpen[nTop].name.n);
+            return EndOfContent();
         }
         // The cursor is on a "<": the byte after it tells an end tag from a child.
         const char* pLt = Cur();
@@ -187,8 +187,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
         }
         // A tag inside the element on top has ended: the content goes on.
         if (Cur() == nullptr) {
-            const stOpen& open = m_arrOpen[m_arrOpen.GetSize() - 1];
-            return FailEndTagMissing(open.name.p, open.name.n);
+            return EndOfContent();
         }
     }
 }

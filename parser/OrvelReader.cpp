@@ -11,7 +11,8 @@ COrvelReader::COrvelReader(COrvelDocument1& doc)
       m_bInPlace(false),
       m_nHeadStart(0),
       m_pHeadAtCursor(nullptr),
-      m_nDepth(0) {}
+      m_nDepth(0),
+      m_pPartEnd(nullptr) {}
 
 void* COrvelReader::operator new(std::size_t nSize) {
     return OrvelAlloc(nSize);

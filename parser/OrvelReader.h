@@ -23,11 +23,14 @@
 #include "OrvelDocumentState.h"
 #include "OrvelOutOfLine.h"
 #include "OrvelReadRoute.h"
+#include "OrvelSplitScan.h"
 #include "OrvelString.h"
 #include "OrvelTagData1.h"
 
 class COrvelReader {
 public:
+    friend class COrvelParallelRead;  // made with each part's document
+
     explicit COrvelReader(COrvelDocument1& doc);
     COrvelReader(const COrvelReader&) = delete;
     COrvelReader& operator=(const COrvelReader&) = delete;
@@ -57,6 +60,21 @@ public:
     int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                           CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
     int GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue);
+
+    // One part of a parallel read (OrvelParallelRead.h), on a document of its
+    // own, fresh from Initialize: reads the n bytes at p as a serial read goes
+    // on from there, inside the nOpen open elements named in pOpen (outermost
+    // first, no text of theirs read yet), which the store gets stand-ins for
+    // (records 1 to nOpen, each the first child of the one before). Unless
+    // bLast, the read stops where the part ends inside an element's content,
+    // which end describes. 1 when the part was read to its end so; 0 after a
+    // failure (the serial read will report it).
+    struct stPartEnd {
+        bool bStopped = false;            // the part ended inside an element's content
+        bool bText = false;               // with text of an open element read
+        CArray<COrvelSplitName> arrOpen;  // the elements open there, outermost first
+    };
+    int ReadPart(const char* p, int n, const COrvelSplitName* pOpen, int nOpen, bool bLast, stPartEnd& end);
 
 private:
     // Whether the document's six read steps are COrvelDocument1's own.
@@ -171,6 +189,9 @@ private:
     // end tag, '<' with the cursor on a child's "<", 0 after the report ECT160.
     int AfterContentLt();
     int FailEndTagMissing(const char* pName, int nName);
+    // The input ends in the content of the element on top of m_arrOpen: ECT110,
+    // or where a part of a parallel read ends, its end noted.
+    int EndOfContent();
     // 0 after the report ECT240 when a child of an element at nDepth is too deep.
     int CheckNesting(int nDepth) {
         return nDepth + 1 < kMaxNesting ? 1 : FailTooDeep();
@@ -224,6 +245,7 @@ private:
     CString m_strHead;                // a head that crosses chunks, gathered
     CString m_strValue;               // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
+    stPartEnd* m_pPartEnd;            // a part of a parallel read that stops at its end; else null
 };
 
 template <bool bCharacters, class Scan, class Take>

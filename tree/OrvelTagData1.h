@@ -24,6 +24,7 @@ struct COrvelTagAttrData {
 
 class COrvelTagData1 : public CVornBaseClass {
     struct stTagData;
+    friend class COrvelTagMerge;  // joins the stores of a parallel read's parts into one
 
 public:
     COrvelTagData1();

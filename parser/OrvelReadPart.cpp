@@ -1,0 +1,62 @@
+// One part of a parallel read: the in-place route started inside open
+// elements, stopped where the part ends (see OrvelReader.h).
+#include "OrvelReader.h"
+
+int COrvelReader::EndOfContent() {
+    if (m_pPartEnd != nullptr) {
+        // Where the next part begins: the serial read would go on with these
+        // elements open and, when bText is false, none of their text read.
+        m_pPartEnd->bStopped = true;
+        m_pPartEnd->bText = m_strValue.GetLength() > 0;
+        m_pPartEnd->arrOpen.Clear();
+        for (int i = 0; i < m_arrOpen.GetSize(); ++i) {
+            COrvelSplitName& name = m_pPartEnd->arrOpen.AddNew();
+            name.p = m_arrOpen[i].name.p;
+            name.n = m_arrOpen[i].name.n;
+        }
+        return 0;
+    }
+    const stOpen& open = m_arrOpen[m_arrOpen.GetSize() - 1];
+    return FailEndTagMissing(open.name.p, open.name.n);
+}
+
+int COrvelReader::ReadPart(const char* p, int n, const COrvelSplitName* pOpen, int nOpen, bool bLast,
+                           stPartEnd& end) {
+    struct PartEndScope {
+        COrvelReader& reader;
+        ~PartEndScope() { reader.m_pPartEnd = nullptr; }
+    } scope{*this};
+    m_pPartEnd = bLast ? nullptr : &end;
+    m_doc.AddData(p, n);  // read in place: the input outlives the part's read
+    m_doc.EnterChunk(0, 0);
+    if (nOpen == 0) {
+        return m_doc.ParseTopLevel() || end.bStopped;
+    }
+    BeginRead();
+    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    const COrvelTagPosition posRoot = pTagData->GetRootPosition();
+    COrvelTagData1::CPooledTag parent = pTagData->GetPooledTag(posRoot);
+    for (int i = 0; i < nOpen; ++i) {
+        COrvelTagAttrData* pAttrs = nullptr;
+        stOpen& open = m_arrOpen.AddNew();
+        open.record = pTagData->AddPooledTag(parent, nullptr, ORVEL_TAGMODE_NORMAL, 0, &pAttrs);
+        open.name.p = pOpen[i].p;
+        open.name.n = pOpen[i].n;
+        open.nStartIndex = 0;
+        open.nValueStart = 0;
+        parent = open.record;
+    }
+    if (!ReadContentInPlace(0)) {
+        return end.bStopped ? 1 : 0;
+    }
+    // Every element open at the start has ended: the top-level loop goes on.
+    m_arrOpen.Clear();
+    m_doc.SkipTopLevelSpace();
+    while (Cur() != nullptr) {
+        if (!m_doc.DataParse(posRoot)) {
+            return end.bStopped ? 1 : 0;
+        }
+        m_doc.SkipTopLevelSpace();
+    }
+    return 1;
+}
