@@ -144,6 +144,10 @@ int OrvelForceReadThreads(int nThreads) noexcept {
 long OrvelParallelReadsTaken() noexcept {
     return g_nReadsTaken.load();
 }
+
+COrvelTagData1* COrvelParallelRead::TreeOf(COrvelDocument1& doc) {
+    return doc.m_pTagData;
+}
 #endif
 
 int COrvelParallelRead::ThreadsFor(COrvelDocument1& doc, std::size_t n) {

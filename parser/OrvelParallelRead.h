@@ -23,6 +23,7 @@
 #include <cstddef>
 
 class COrvelDocument1;
+class COrvelTagData1;
 
 // Inputs of fewer bytes are read serially; no part is made smaller than kOrvelParallelPartBytes.
 enum : std::size_t { kOrvelParallelMinBytes = 4u << 20, kOrvelParallelPartBytes = 1u << 20 };
@@ -39,6 +40,11 @@ public:
     // one block and reads that, on several threads or serially. True with
     // nResult set when it did; false when FileParse reads the file as always.
     static bool ReadFile(COrvelDocument1& doc, int& nResult);
+
+#if defined(ORVELTAG_FAULT_INJECTION)
+    // Test builds only: the document's tree, for tests of the tags' positions.
+    static COrvelTagData1* TreeOf(COrvelDocument1& doc);
+#endif
 
 private:
     // The number of threads that a read of n bytes of doc's takes; 1 for a serial read.

@@ -53,16 +53,23 @@ int COrvelTagMerge::CountBefore(std::uint32_t nIndex) const {
     return m_pParts[nPart].pStore->GetTagData(COrvelTagPosition(n))->nChildCount;
 }
 
-int COrvelTagMerge::TargetOf(std::uint32_t nIndex) {
-    for (int i = 0; i < m_arrTarget.GetSize(); ++i) {
-        if (m_arrTarget[i].nIndex == nIndex) {
-            return i;
+int COrvelTagMerge::TargetOf(int nLevel, std::uint32_t nIndex) {
+    // An element open at several cuts is at the same level at each: the
+    // target of the part before at that level is the only one it can be.
+    if (nLevel < m_arrLevelTarget.GetSize()) {
+        const int nTarget = m_arrLevelTarget[nLevel];
+        if (nTarget >= 0 && m_arrTarget[nTarget].nIndex == nIndex) {
+            return nTarget;
         }
+    }
+    while (m_arrLevelTarget.GetSize() <= nLevel) {
+        m_arrLevelTarget.Add(-1);
     }
     stTarget& target = m_arrTarget.AddNew();
     target.nIndex = nIndex;
     target.nBefore = CountBefore(nIndex);
     target.nCount = target.nBefore;
+    m_arrLevelTarget[nLevel] = m_arrTarget.GetSize() - 1;
     return m_arrTarget.GetSize() - 1;
 }
 
@@ -97,7 +104,7 @@ void COrvelTagMerge::Prepare() {
                 continue;
             }
             stStandIn standIn;
-            standIn.nTarget = TargetOf(GlobalIndex(i, n));
+            standIn.nTarget = TargetOf(n, GlobalIndex(i, n));  // the root at level 0
             standIn.nPart = i;
             standIn.pChildren = pData->pChildArray == nullptr ? nullptr : pData->pChildArray + nSkip;
             standIn.nChildren = pData->nChildCount - nSkip;

@@ -74,7 +74,8 @@ private:
     stTagData* MainRecord(std::uint32_t nIndex) const;
     // The main store's index of part i's record n.
     std::uint32_t GlobalIndex(int nPart, int n) const;
-    int TargetOf(std::uint32_t nIndex);
+    // The target for the main store's record nIndex, a stand-in at nLevel (0 for a part's root).
+    int TargetOf(int nLevel, std::uint32_t nIndex);
     // The children that the main store's record nIndex has before the merge
     // adds any (for a part's own record: those it has in its part).
     int CountBefore(std::uint32_t nIndex) const;
@@ -88,6 +89,7 @@ private:
     CArray<int> m_arrStackStart;       // per part: where in m_arrStack
     CArray<stTarget> m_arrTarget;
     CArray<stStandIn> m_arrStandIn;
-    int m_nStrBlockStart;   // where the parts' pool blocks go in the main store's list of them
-    int m_nListBlockStart;  // and their arena blocks
+    CArray<int> m_arrLevelTarget;  // per level, the target of the last part's stand-in there
+    int m_nStrBlockStart;          // where the parts' pool blocks go in the main store's list of them
+    int m_nListBlockStart;         // and their arena blocks
 };
