@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     UseWallClock(options.bWallClock);
-    std::vector<std::unique_ptr<Peer>> peers = MakePeers();
+    std::vector<std::unique_ptr<Peer>> peers = MakePeers(options.bThreads);
     std::printf("# OrvelTag benchmark\n\nLibraries:");
     for (const auto& pPeer : peers) {
         std::printf(" %s", pPeer->Name());

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmark (Release, shared library) and runs it.
-#   bench/run.sh [--quick | --instructions] [--no-build] [BUILD_DIR]
+#   bench/run.sh [--quick | --instructions | --threads] [--no-build] [BUILD_DIR]
 # Full run: 20 MB corpora of every kind, 5 timed runs per operation and one in
 # a fresh process, hostile rows at full size. --quick: 2 MB corpora, 1 timed
 # run, hostile rows at 1/20 size (the CI run). --instructions: instructions
 # per MB of every operation of every library on the 2 MB records corpus and
 # its Shift_JIS twin, counted by cachegrind, and no timing (bench/instructions.sh).
+# --threads: the reads of the 20 MB and 200 MB records corpus and its Shift_JIS
+# twin by every library, and by OrvelTag with 2, 4 and 8 threads, timed with the
+# wall clock.
 # BUILD_DIR defaults to build-bench at the top of the repository. Corpora,
 # written files and results go to BUILD_DIR/bench-out; the results also to the
 # terminal.
@@ -18,8 +21,9 @@ for arg in "$@"; do
   case "$arg" in
     --quick) mode=quick ;;
     --instructions) mode=instructions ;;
+    --threads) mode=threads ;;
     --no-build) build=0 ;;
-    -*) echo "usage: bench/run.sh [--quick | --instructions] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
+    -*) echo "usage: bench/run.sh [--quick | --instructions | --threads] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
     *) build_dir=$arg ;;
   esac
 done
@@ -40,14 +44,19 @@ case "$mode" in
   instructions)
     size=2M kinds=(records records-sjis)
     options=(--instructions --no-timing --hostile-scale 0 --jobs "$jobs") ;;
+  threads)
+    size="20M 200M" kinds=(records records-sjis)
+    options=(--threads --wall-clock --ops ReadString,ReadFile --reps 5 --hostile-scale 0) ;;
 esac
 out=$build_dir/bench-out
 mkdir -p "$out"
 corpora=()
-for kind in "${kinds[@]}"; do
-  file=$out/$kind-$size.xml
-  [ -s "$file" ] || "$build_dir/bench/make_corpus" "$kind" "$size" "$file" >/dev/null
-  corpora+=("$file")
+for each_size in $size; do
+  for kind in "${kinds[@]}"; do
+    file=$out/$kind-$each_size.xml
+    [ -s "$file" ] || "$build_dir/bench/make_corpus" "$kind" "$each_size" "$file" >/dev/null
+    corpora+=("$file")
+  done
 done
 
 library_state=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)

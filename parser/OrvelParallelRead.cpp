@@ -29,8 +29,7 @@ constexpr std::size_t kMaxGatheredBytes =
 
 // One part: where it lies, the elements open at its start, and how its read ended.
 struct stPart {
-    COrvelDocument1* pDoc = nullptr;
-    COrvelReader* pReader = nullptr;  // pDoc's
+    COrvelDocument1* pDoc = nullptr;  // made by the part's thread
     const char* p = nullptr;
     int n = 0;
     const COrvelSplitName* pOpen = nullptr;
@@ -81,9 +80,11 @@ private:
     std::thread m_aThreads[kMaxThreads];
 };
 
-void ReadOnePart(stPart& part, bool bLast) noexcept {
+// Runs read(part) for the part's result; any exception fails the part.
+template <class Read>
+void ReadOnePart(stPart& part, const Read& read) noexcept {
     try {
-        part.nResult = part.pReader->ReadPart(part.p, part.n, part.pOpen, part.nOpen, bLast, part.end);
+        part.nResult = read(part);
     } catch (CException* e) {
         e->Delete();
         part.nResult = 0;
@@ -184,14 +185,48 @@ bool COrvelParallelRead::ReadString(COrvelDocument1& doc, const char* p, std::si
     return true;
 }
 
+namespace {
+// The cuts and the elements open at each: the segments between the cuts are
+// scanned at the same time. False when none can be trusted.
+bool FindSplits(const char* p, std::size_t n, int nThreads, CArray<COrvelSplit>& arrSplits,
+                CArray<COrvelSplitName>& arrNames) {
+    CArray<std::size_t> arrCuts;
+    if (!OrvelPlaceCuts(p, n, nThreads, arrCuts) || arrCuts.GetSize() >= CThreads::kMaxThreads) {
+        return false;
+    }
+    for (int i = 0; i < arrCuts.GetSize(); ++i) {
+        if (arrCuts[i] == 0 || arrCuts[i] >= n || (i > 0 && arrCuts[i] <= arrCuts[i - 1])) {
+            return false;  // a cut out of place (forced so in a test)
+        }
+    }
+    COrvelSegment aSegments[CThreads::kMaxThreads];
+    bool abScanned[CThreads::kMaxThreads] = {};
+    {
+        CThreads threads;
+        threads.Run(arrCuts.GetSize(), [&](int i) {
+            try {
+                OrvelScanSegment(p + (i == 0 ? 0 : arrCuts[i - 1]), p + arrCuts[i], p + n, aSegments[i]);
+                abScanned[i] = true;
+            } catch (CException* e) {
+                e->Delete();
+            } catch (...) {
+            }
+        });
+    }
+    for (int i = 0; i < arrCuts.GetSize(); ++i) {
+        if (!abScanned[i]) {
+            return false;
+        }
+    }
+    return OrvelJoinSegments(aSegments, arrCuts, p + n, arrSplits, arrNames);
+}
+}  // namespace
+
 bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::size_t n, int nThreads) {
     try {
         CArray<COrvelSplit> arrSplits;
         CArray<COrvelSplitName> arrNames;
-        if (!OrvelFindSplits(p, n, nThreads, arrSplits, arrNames)) {
-            return false;
-        }
-        if (arrSplits.GetSize() >= CThreads::kMaxThreads) {
+        if (!FindSplits(p, n, nThreads, arrSplits, arrNames)) {
             return false;
         }
         CParts arrParts;
@@ -213,17 +248,21 @@ bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::s
         int bNoCase = 0;
         ORVEL_SPACEMODE eSpaceMode = ORVEL_SPACEMODE_TRIM;
         COrvelTagMerge::ModesOf(*doc.m_pTagData, bNoCase, eSpaceMode);
-        for (int i = 0; i < arrParts.GetSize(); ++i) {
-            arrParts[i].pDoc = new COrvelDocument1;
-            if (!arrParts[i].pDoc->Initialize(bNoCase, eSpaceMode)) {
-                return false;
-            }
-            arrParts[i].pReader = &arrParts[i].pDoc->Reader();  // made here, not on the part's thread
-        }
         const int nParts = arrParts.GetSize();
+        // Each part's document, tree and reader are made on the part's thread,
+        // so that no two parts write to memory side by side.
+        const auto read = [&](stPart& part, bool bLast) {
+            part.pDoc = new COrvelDocument1;
+            if (!part.pDoc->Initialize(bNoCase, eSpaceMode)) {
+                return 0;
+            }
+            return part.pDoc->Reader().ReadPart(part.p, part.n, part.pOpen, part.nOpen, bLast, part.end);
+        };
         {
             CThreads threads;
-            threads.Run(nParts, [&arrParts, nParts](int i) { ReadOnePart(arrParts[i], i == nParts - 1); });
+            threads.Run(nParts, [&](int i) {
+                ReadOnePart(arrParts[i], [&](stPart& part) { return read(part, i == nParts - 1); });
+            });
         }
         for (int i = 0; i + 1 < nParts; ++i) {
             if (!EndsWhereNextBegins(arrParts[i], arrParts[i + 1])) {

@@ -1,18 +1,21 @@
 #include "OrvelSplitScan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "OrvelByteClass.h"
 #include "OrvelCodePage.h"
+#include "OrvelIntrinsics.h"
+
+#if ORVEL_HAVE_SSE2
+#include <emmintrin.h>
+#endif
 
 #if defined(ORVELTAG_FAULT_INJECTION)
 #include <atomic>
 #endif
 
 namespace {
-// Open elements deeper than this at a cut make the cut wait for a shallower
-// point: each costs a stand-in record and a comparison.
-constexpr int kMaxOpenAtSplit = 64;
 // More parts than this are not made, whatever the thread count.
 constexpr int kMaxParts = 64;
 
@@ -78,116 +81,179 @@ COrvelSplitName NameAt(const char* pName, const char* pEnd) {
     return name;
 }
 
-class CSplitScan {
-public:
-    CSplitScan(const char* p, std::size_t n, CArray<COrvelSplit>& arrSplits,
-               CArray<COrvelSplitName>& arrNames)
-        : m_p(p), m_pEnd(p + n), m_arrSplits(arrSplits), m_arrNames(arrNames) {}
-
-    // Cuts at or after each of the nTargets offsets (ascending); with bExact,
-    // exactly at them.
-    void Run(const std::size_t* pTargets, int nTargets, bool bExact) {
-        int nNext = 0;
-        const char* q = m_p;
-        while (nNext < nTargets) {
-            q = Find(q, m_pEnd, '<');
-            if (q == nullptr || q + 1 >= m_pEnd) {
-                break;
-            }
-            const std::size_t nAt = static_cast<std::size_t>(q - m_p);
-            if (bExact) {
-                while (nNext < nTargets && pTargets[nNext] <= nAt) {
-                    Cut(pTargets[nNext++]);
-                }
-            } else if (nAt >= pTargets[nNext] && q[1] != '/' && q[1] != '?' && q[1] != '!' &&
-                       static_cast<unsigned char>(q[-1]) < 0x80 && m_arrOpen.GetSize() <= kMaxOpenAtSplit) {
-                Cut(nAt);
-                ++nNext;
-            }
-            q = PassTag(q);
-            if (q == nullptr) {
-                break;
-            }
-        }
-        while (bExact && nNext < nTargets) {
-            Cut(pTargets[nNext++]);
-        }
+// A segment's end tag: of an element opened in it, or of one open before it.
+void Close(COrvelSegment& segment) {
+    if (segment.arrOpen.GetSize() > 1) {
+        segment.arrOpen.SetSize(segment.arrOpen.GetSize() - 1);
+    } else if (segment.arrOpen.GetSize() == 1) {
+        segment.arrOpen.Clear();  // keeps the storage: the next element needs it
+    } else {
+        ++segment.nClosed;
     }
+}
 
-private:
-    // Past the tag whose "<" is at q, following the open elements; null where
-    // the scan cannot go on (the reader will fail there, or see it otherwise).
-    const char* PassTag(const char* q) {
-        switch (q[1]) {
-            case '/':
-                if (m_arrOpen.GetSize() > 0) {
-                    m_arrOpen.SetSize(m_arrOpen.GetSize() - 1);
-                }
-                return q + 2;
-            case '?': {
-                const char* pClose = FindClose(q + 2, m_pEnd, '?', 1);
-                return pClose == nullptr ? nullptr : pClose + 1;
-            }
-            case '!': {
-                if (m_pEnd - q < 4 || q[2] != '-' || q[3] != '-') {
-                    return nullptr;
-                }
-                const char* pClose = FindClose(q + 4, m_pEnd, '-', 2);
-                return pClose == nullptr ? nullptr : pClose + 1;
-            }
-            default: {
-                const char* pGt = Find(q + 1, m_pEnd, '>');
-                if (pGt == nullptr) {
-                    return nullptr;
-                }
-                if (pGt[-1] != '/') {
-                    m_arrOpen.Add(q + 1);
-                }
-                return pGt + 1;
-            }
-        }
+// Past the comment or control tag whose "<" is at q (q + 1 before pEnd);
+// null when it does not end.
+const char* PassCommentOrControl(const char* q, const char* pEnd) {
+    if (q[1] == '?') {
+        const char* pClose = FindClose(q + 2, pEnd, '?', 1);
+        return pClose == nullptr ? nullptr : pClose + 1;
     }
-
-    void Cut(std::size_t nOffset) {
-        COrvelSplit& split = m_arrSplits.AddNew();
-        split.nOffset = nOffset;
-        split.nFirstName = m_arrNames.GetSize();
-        split.nOpen = m_arrOpen.GetSize();
-        for (int i = 0; i < m_arrOpen.GetSize(); ++i) {
-            m_arrNames.Add(NameAt(m_arrOpen[i], m_pEnd));
-        }
+    if (pEnd - q < 4 || q[2] != '-' || q[3] != '-') {
+        return nullptr;  // "<!" and no comment: the reader fails there
     }
+    const char* pClose = FindClose(q + 4, pEnd, '-', 2);
+    return pClose == nullptr ? nullptr : pClose + 1;
+}
 
-    const char* m_p;
-    const char* m_pEnd;
-    CArray<COrvelSplit>& m_arrSplits;
-    CArray<COrvelSplitName>& m_arrNames;
-    CArray<const char*> m_arrOpen;  // where the open elements' names begin
-};
+// The bits of the 64 bytes at p that are "<", ">" and "/", lowest byte first.
+constexpr int kMaskBlock = 64;
+void BlockMasks(const char* p, std::uint64_t& nLt, std::uint64_t& nGt, std::uint64_t& nSlash) {
+#if ORVEL_HAVE_SSE2
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i slash = _mm_set1_epi8('/');
+    for (int k = 0; k < kMaskBlock / 16; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const int nShift = 16 * k;
+        nLt |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lt))))
+               << nShift;
+        nGt |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, gt))))
+               << nShift;
+        nSlash |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, slash))))
+            << nShift;
+    }
+#else
+    for (int i = 0; i < kMaskBlock; ++i) {
+        const std::uint64_t nBit = std::uint64_t(1) << i;
+        nLt |= p[i] == '<' ? nBit : 0;
+        nGt |= p[i] == '>' ? nBit : 0;
+        nSlash |= p[i] == '/' ? nBit : 0;
+    }
+#endif
+}
+
+// Whether a part may begin at q: the "<" of a start tag, after a byte below 0x80.
+bool IsCut(const char* p, const char* q, const char* pEnd) {
+    return q > p && q + 1 < pEnd && static_cast<unsigned char>(q[-1]) < 0x80 && q[1] != '/' && q[1] != '?' &&
+           q[1] != '!';
+}
 }  // namespace
 
-bool OrvelFindSplits(const char* p, std::size_t n, int nParts, CArray<COrvelSplit>& arrSplits,
-                     CArray<COrvelSplitName>& arrNames) {
-    arrSplits.Clear();
-    arrNames.Clear();
+bool OrvelPlaceCuts(const char* p, std::size_t n, int nParts, CArray<std::size_t>& arrCuts) {
+    arrCuts.Clear();
     if (!CodePageKeepsDelimiters()) {
         return false;
     }
-    CSplitScan scan(p, n, arrSplits, arrNames);
 #if defined(ORVELTAG_FAULT_INJECTION)
     const int nForced = g_nForcedSplits.load(std::memory_order_acquire);
     if (nForced > 0) {
-        scan.Run(g_aForcedSplits, nForced, true);
+        for (int i = 0; i < nForced; ++i) {
+            arrCuts.Add(g_aForcedSplits[i]);
+        }
         return true;
     }
 #endif
-    std::size_t aTargets[kMaxParts];
-    int nTargets = 0;
-    for (int i = 1; i < nParts && nTargets < kMaxParts; ++i) {
-        aTargets[nTargets++] = n / static_cast<std::size_t>(nParts) * static_cast<std::size_t>(i);
+    const char* pEnd = p + n;
+    const char* q = p;
+    for (int i = 1; i < nParts && i < kMaxParts; ++i) {
+        const char* pTarget = p + n / static_cast<std::size_t>(nParts) * static_cast<std::size_t>(i);
+        if (q < pTarget) {
+            q = pTarget;
+        }
+        for (q = Find(q, pEnd, '<'); q != nullptr && !IsCut(p, q, pEnd); q = Find(q + 1, pEnd, '<')) {
+        }
+        if (q == nullptr) {
+            break;
+        }
+        arrCuts.Add(static_cast<std::size_t>(q - p));
+        ++q;
     }
-    scan.Run(aTargets, nTargets, false);
-    return arrSplits.GetSize() > 0;
+    return arrCuts.GetSize() > 0;
+}
+
+void OrvelScanSegment(const char* pBegin, const char* pEnd, const char* pInputEnd, COrvelSegment& segment) {
+    // In blocks of 64 bytes, by masks of "<", ">" and "/": each "<" is
+    // classed by the byte after it, and an empty element ends at its "/>".
+    // Comments and control tags are passed by their closing delimiters. The
+    // scan works on a segment of its own, handed over at the end: segments
+    // side by side in memory are scanned by several threads at once.
+    COrvelSegment scan;
+    struct HandOver {
+        COrvelSegment& from;
+        COrvelSegment& to;
+        ~HandOver() {
+            to.nClosed = from.nClosed;
+            to.arrOpen.Swap(from.arrOpen);
+        }
+    } handOver{scan, segment};
+    const char* q = pBegin;
+    while (q < pEnd) {
+        const char* pBlock = q;
+        char aPad[kMaskBlock + 1] = {};
+        if (pInputEnd - q <= kMaskBlock) {
+            std::memcpy(aPad, q, static_cast<std::size_t>(pInputEnd - q));  // the input's last bytes
+            pBlock = aPad;
+        }
+        std::uint64_t nLt = 0;
+        std::uint64_t nGt = 0;
+        std::uint64_t nSlash = 0;
+        BlockMasks(pBlock, nLt, nGt, nSlash);
+        const std::uint64_t nSlashBefore = q > pBegin && q[-1] == '/' ? 1 : 0;
+        std::uint64_t nEvents = nLt | (nGt & ((nSlash << 1) | nSlashBefore));
+        if (pEnd - q < kMaskBlock) {
+            nEvents &= (std::uint64_t(1) << (pEnd - q)) - 1;  // the next segment's
+        }
+        const char* pNext = q + kMaskBlock;
+        while (nEvents != 0) {
+            const int i = OrvelLowestBit64(nEvents);
+            nEvents &= nEvents - 1;
+            if (pBlock[i] == '>') {
+                Close(scan);  // "/>"
+                continue;
+            }
+            const char cNext = pBlock[i + 1];
+            if (cNext == '/') {
+                Close(scan);
+            } else if (cNext == '!' || cNext == '?') {
+                pNext = q + i + 1 < pInputEnd ? PassCommentOrControl(q + i, pInputEnd) : nullptr;
+                break;
+            } else {
+                scan.arrOpen.Add(q + i + 1);
+            }
+        }
+        if (pNext == nullptr) {
+            return;  // an unclosed comment or control tag
+        }
+        q = pNext;
+    }
+}
+
+bool OrvelJoinSegments(const COrvelSegment* pSegments, const CArray<std::size_t>& arrCuts,
+                       const char* pInputEnd, CArray<COrvelSplit>& arrSplits,
+                       CArray<COrvelSplitName>& arrNames) {
+    arrSplits.Clear();
+    arrNames.Clear();
+    CArray<const char*> arrStack;  // where the names of the elements open at the cut begin
+    for (int i = 0; i < arrCuts.GetSize(); ++i) {
+        const COrvelSegment& segment = pSegments[i];
+        if (segment.nClosed > arrStack.GetSize()) {
+            return false;
+        }
+        arrStack.SetSize(arrStack.GetSize() - segment.nClosed);
+        for (int k = 0; k < segment.arrOpen.GetSize(); ++k) {
+            arrStack.Add(segment.arrOpen[k]);
+        }
+        COrvelSplit& split = arrSplits.AddNew();
+        split.nOffset = arrCuts[i];
+        split.nFirstName = arrNames.GetSize();
+        split.nOpen = arrStack.GetSize();
+        for (int k = 0; k < arrStack.GetSize(); ++k) {
+            arrNames.Add(NameAt(arrStack[k], pInputEnd));
+        }
+    }
+    return true;
 }
 
 #if defined(ORVELTAG_FAULT_INJECTION)

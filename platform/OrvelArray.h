@@ -86,6 +86,13 @@ public:
         m_nCapacity = 0;
     }
 
+    // Exchanges the elements and storage of the two arrays.
+    void Swap(CArray& other) noexcept {
+        std::swap(m_pData, other.m_pData);
+        std::swap(m_nSize, other.m_nSize);
+        std::swap(m_nCapacity, other.m_nCapacity);
+    }
+
     // Size 0 frees the storage; a larger size appends default elements or drops the last ones.
     void SetSize(int nNewSize) {
         if (nNewSize <= 0) {

@@ -1,6 +1,7 @@
 #include "OrvelTagMerge.h"
 
 #include <cstring>
+#include <utility>
 
 #include "OrvelMemory.h"
 
@@ -18,6 +19,7 @@ std::size_t ListRoom(int nCount) {
 
 COrvelTagMerge::COrvelTagMerge(COrvelTagData1& main, const stPart* pParts, int nParts)
     : m_main(main),
+      m_pInto(&main),
       m_pParts(pParts),
       m_nParts(nParts),
       m_nMainCount(main.m_nTagCount),
@@ -26,7 +28,7 @@ COrvelTagMerge::COrvelTagMerge(COrvelTagData1& main, const stPart* pParts, int n
 
 COrvelTagMerge::stTagData* COrvelTagMerge::MainRecord(std::uint32_t nIndex) const {
     return static_cast<stTagData*>(
-               m_main.m_arrTagBlock[static_cast<int>(nIndex >> COrvelTagData1::TAG_BLOCK_SHIFT)]) +
+               m_pInto->m_arrTagBlock[static_cast<int>(nIndex >> COrvelTagData1::TAG_BLOCK_SHIFT)]) +
            (nIndex & (COrvelTagData1::TAG_BLOCK_SIZE - 1));
 }
 
@@ -73,7 +75,20 @@ int COrvelTagMerge::TargetOf(int nLevel, std::uint32_t nIndex) {
     return m_arrTarget.GetSize() - 1;
 }
 
+bool COrvelTagMerge::MainIsFresh() const {
+    if (m_main.m_nTagCount != 1) {
+        return false;
+    }
+    const stTagData* pRoot = m_main.GetTagData(m_main.GetRootPosition());
+    return pRoot != nullptr && pRoot->pszName == nullptr && pRoot->pszValue == nullptr &&
+           pRoot->nAttrCount == 0 && pRoot->pAttrArray == nullptr && pRoot->nChildCount == 0 &&
+           pRoot->eTagMode == ORVEL_TAGMODE_NORMAL && m_main.GetRootPosition().m_nIndex == 0;
+}
+
 void COrvelTagMerge::Prepare() {
+    if (MainIsFresh()) {
+        m_pInto = m_pParts[0].pStore;
+    }
     // Where each part's own records go, and which elements its stand-ins are for.
     std::uint32_t nNext = static_cast<std::uint32_t>(m_nMainCount);
     int nStackStart = 0;  // where the elements open at the previous part's end are
@@ -95,7 +110,7 @@ void COrvelTagMerge::Prepare() {
         }
     }
     // The stand-ins' children and values, kept before their records are freed.
-    for (int i = 0; i < m_nParts; ++i) {
+    for (int i = m_pInto == &m_main ? 0 : 1; i < m_nParts; ++i) {
         const stPart& part = m_pParts[i];
         for (int n = 0; n <= part.nOpenAtStart; ++n) {
             const stTagData* pData = part.pStore->GetTagData(COrvelTagPosition(n));
@@ -113,56 +128,147 @@ void COrvelTagMerge::Prepare() {
             m_arrTarget[standIn.nTarget].nCount += standIn.nChildren;
         }
     }
-    // All the room: record blocks up to the last index, the joined lists, and
-    // places for the parts' blocks in the main store's lists of them.
+    // All the room: the record blocks, the joined lists, and places for the
+    // parts' blocks in the store's lists of them.
     const int nTotal = static_cast<int>(nNext);
-    while (nTotal > 0 &&
-           m_main.m_arrTagBlock.GetSize() <= ((nTotal - 1) >> COrvelTagData1::TAG_BLOCK_SHIFT)) {
-        m_main.AddTagBlock();
-    }
+    COrvelTagData1& into = *m_pInto;
+    PlaceRecordBlocks(nTotal);
     for (int i = 0; i < m_arrTarget.GetSize(); ++i) {
         stTarget& target = m_arrTarget[i];
         if (target.nCount > target.nBefore) {
-            target.pList = static_cast<std::uint32_t*>(
-                m_main.AllocList(sizeof(std::uint32_t) * ListRoom(target.nCount)));
+            target.pList =
+                static_cast<std::uint32_t*>(into.AllocList(sizeof(std::uint32_t) * ListRoom(target.nCount)));
         }
     }
     int nStrBlocks = 0;
     int nListBlocks = 0;
     for (int i = 0; i < m_nParts; ++i) {
-        nStrBlocks += m_pParts[i].pStore->m_arrStrBlock.GetSize();
-        nListBlocks += m_pParts[i].pStore->m_arrListBlock.GetSize();
+        if (m_pParts[i].pStore != m_pInto) {
+            nStrBlocks += m_pParts[i].pStore->m_arrStrBlock.GetSize();
+            nListBlocks += m_pParts[i].pStore->m_arrListBlock.GetSize();
+        }
     }
-    m_nStrBlockStart = m_main.m_arrStrBlock.GetSize();
-    m_main.m_arrStrBlock.SetSize(m_nStrBlockStart + nStrBlocks);
-    m_nListBlockStart = m_main.m_arrListBlock.GetSize();
-    m_main.m_arrListBlock.SetSize(m_nListBlockStart + nListBlocks);
+    m_nStrBlockStart = into.m_arrStrBlock.GetSize();
+    into.m_arrStrBlock.SetSize(m_nStrBlockStart + nStrBlocks);
+    m_nListBlockStart = into.m_arrListBlock.GetSize();
+    into.m_arrListBlock.SetSize(m_nListBlockStart + nListBlocks);
+}
+
+namespace {
+constexpr int kShift = COrvelTagData1::TAG_BLOCK_SHIFT;
+constexpr int kBlock = COrvelTagData1::TAG_BLOCK_SIZE;
+}  // namespace
+
+void COrvelTagMerge::PlaceRecordBlocks(int nTotal) {
+    // A part's own records move by a whole number of blocks plus nSlots slots:
+    // moved nSlots slots on within its own blocks (and one more block at their
+    // end), each of its blocks then is one of the main store's. A block that
+    // holds records of an earlier part too stays that part's (or the main
+    // store's), and the part's records there are copied into it.
+    COrvelTagData1& into = *m_pInto;
+    const int nBlocks = nTotal == 0 ? 0 : ((nTotal - 1) >> kShift) + 1;
+    const int nHad = into.m_arrTagBlock.GetSize();
+    if (nBlocks > nHad) {
+        into.m_arrTagBlock.SetSize(nBlocks);
+    }
+    for (int i = 0; i < m_nParts; ++i) {
+        stMove& move = m_arrMove.AddNew();
+        COrvelTagData1& store = *m_pParts[i].pStore;
+        const long long nFirst = m_pParts[i].nOpenAtStart + 1;
+        const long long nOwn = store.m_nTagCount - nFirst;
+        if (&store == m_pInto || nOwn <= 0) {
+            continue;
+        }
+        const long long nDelta = static_cast<long long>(m_arrBase[i]) - nFirst;
+        move.nSlots = static_cast<int>(((nDelta % kBlock) + kBlock) % kBlock);
+        move.nBlocks = static_cast<int>((nDelta - move.nSlots) / kBlock);
+        while (store.m_arrTagBlock.GetSize() <=
+               static_cast<int>((store.m_nTagCount - 1 + move.nSlots) >> kShift)) {
+            store.AddTagBlock();
+        }
+        const int nFirstBlock = static_cast<int>(m_arrBase[i] >> kShift);
+        const int nLastBlock = static_cast<int>((m_arrBase[i] + nOwn - 1) >> kShift);
+        for (int g = nFirstBlock; g <= nLastBlock; ++g) {
+            const int nLocal = g - move.nBlocks;
+            if (into.m_arrTagBlock[g] == nullptr) {
+                into.m_arrTagBlock[g] = store.m_arrTagBlock[nLocal];
+                stAdopted& adopted = m_arrAdopted.AddNew();
+                adopted.nPart = i;
+                adopted.nLocal = nLocal;
+            } else {
+                move.nSharedBlock = g;  // only the first can be shared
+            }
+        }
+    }
 }
 
 void COrvelTagMerge::CopyPart(int i) {
     const stPart& part = m_pParts[i];
     COrvelTagData1& store = *part.pStore;
     const int nFirst = part.nOpenAtStart + 1;
-    const std::uint32_t nShift = m_arrBase[i] - static_cast<std::uint32_t>(nFirst);
-    for (int n = nFirst; n < store.m_nTagCount; ++n) {
-        const stTagData* pSource = store.GetTagData(COrvelTagPosition(n));
-        stTagData* pTarget = MainRecord(static_cast<std::uint32_t>(n) + nShift);
-        *pTarget = *pSource;
-        // The children of an own record are own records of the part.
-        std::uint32_t* pChild = pTarget->pChildArray;
-        for (int k = 0; k < pTarget->nChildCount; ++k) {
-            pChild[k] += nShift;
+    if (&store == m_pInto || store.m_nTagCount <= nFirst) {
+        return;  // its records are where they belong
+    }
+    const stMove& move = m_arrMove[i];
+    const std::uint32_t nDelta = m_arrBase[i] - static_cast<std::uint32_t>(nFirst);
+    CPtrArray& arrBlock = store.m_arrTagBlock;
+    const auto record = [&arrBlock](long long v) {
+        return static_cast<stTagData*>(arrBlock[static_cast<int>(v >> kShift)]) + (v & (kBlock - 1));
+    };
+    // From the last record back, block by block of where they go; each piece
+    // comes from at most two blocks, the later one moved first.
+    const long long nBegin = nFirst + move.nSlots;
+    const long long nEnd = store.m_nTagCount + move.nSlots;
+    for (long long nBlockStart = ((nEnd - 1) >> kShift) << kShift; nBlockStart + kBlock > nBegin;
+         nBlockStart -= kBlock) {
+        const long long nLow = nBlockStart > nBegin ? nBlockStart : nBegin;
+        const long long nHigh = nBlockStart + kBlock < nEnd ? nBlockStart + kBlock : nEnd;
+        long long nTo = nHigh;
+        while (nTo > nLow) {
+            const long long nFromEnd = nTo - move.nSlots;
+            const long long nFromStart = ((nFromEnd - 1) >> kShift) << kShift;
+            const long long nCount = nTo - nLow < nFromEnd - nFromStart ? nTo - nLow : nFromEnd - nFromStart;
+            if (move.nSlots > 0) {
+                std::memmove(record(nTo - nCount), record(nFromEnd - nCount),
+                             sizeof(stTagData) * static_cast<std::size_t>(nCount));
+            }
+            nTo -= nCount;
         }
-        // A block done with, except the first, which holds the stand-ins.
-        const int nBlock = n >> COrvelTagData1::TAG_BLOCK_SHIFT;
-        if (nBlock > 0 && ((n + 1) & (COrvelTagData1::TAG_BLOCK_SIZE - 1)) == 0) {
-            OrvelFree(store.m_arrTagBlock[nBlock]);
-            store.m_arrTagBlock[nBlock] = nullptr;
+        // The children of an own record are own records of the part.
+        for (long long v = nLow; v < nHigh; ++v) {
+            stTagData* pData = record(v);
+            for (int k = 0; k < pData->nChildCount; ++k) {
+                pData->pChildArray[k] += nDelta;
+            }
         }
     }
 }
 
+void COrvelTagMerge::CopySharedBlocks() {
+    for (int i = 0; i < m_nParts; ++i) {
+        const stMove& move = m_arrMove[i];
+        if (move.nSharedBlock < 0) {
+            continue;
+        }
+        COrvelTagData1& store = *m_pParts[i].pStore;
+        const long long nGlobalStart = static_cast<long long>(move.nSharedBlock) << kShift;
+        const long long nFrom = m_arrBase[i];
+        const long long nOwnEnd = m_arrBase[i] + (store.m_nTagCount - m_pParts[i].nOpenAtStart - 1);
+        const long long nTo = nOwnEnd < nGlobalStart + kBlock ? nOwnEnd : nGlobalStart + kBlock;
+        const stTagData* pSource =
+            static_cast<const stTagData*>(store.m_arrTagBlock[move.nSharedBlock - move.nBlocks]);
+        stTagData* pTarget = static_cast<stTagData*>(m_pInto->m_arrTagBlock[move.nSharedBlock]);
+        std::memcpy(pTarget + (nFrom - nGlobalStart), pSource + (nFrom - nGlobalStart),
+                    sizeof(stTagData) * static_cast<std::size_t>(nTo - nFrom));
+    }
+}
+
 void COrvelTagMerge::Commit() {
+    CopySharedBlocks();
+    for (int i = 0; i < m_arrAdopted.GetSize(); ++i) {
+        m_pParts[m_arrAdopted[i].nPart].pStore->m_arrTagBlock[m_arrAdopted[i].nLocal] =
+            nullptr;  // the main store's now
+    }
     // Each joined list: the element's own children, then each stand-in's in input order.
     for (int i = 0; i < m_arrTarget.GetSize(); ++i) {
         stTarget& target = m_arrTarget[i];
@@ -190,23 +296,38 @@ void COrvelTagMerge::Commit() {
             pData->pszValue = standIn.pszValue;
         }
     }
-    // The parts' texts, lists and arrays now belong to the main store.
+    // The parts' texts, lists and arrays now belong to the store merged into.
+    COrvelTagData1& into = *m_pInto;
     int nStr = m_nStrBlockStart;
     int nList = m_nListBlockStart;
     for (int i = 0; i < m_nParts; ++i) {
         COrvelTagData1& store = *m_pParts[i].pStore;
+        if (&store == m_pInto) {
+            continue;
+        }
         for (int k = 0; k < store.m_arrStrBlock.GetSize(); ++k) {
-            m_main.m_arrStrBlock[nStr++] = store.m_arrStrBlock[k];
+            into.m_arrStrBlock[nStr++] = store.m_arrStrBlock[k];
         }
         for (int k = 0; k < store.m_arrListBlock.GetSize(); ++k) {
-            m_main.m_arrListBlock[nList++] = store.m_arrListBlock[k];
+            into.m_arrListBlock[nList++] = store.m_arrListBlock[k];
         }
         store.m_arrStrBlock.RemoveAll();
         store.m_arrListBlock.RemoveAll();
         store.m_pStrNext = store.m_pStrEnd = nullptr;
         store.m_pListNext = store.m_pListEnd = nullptr;
     }
-    m_main.m_nTagCount =
-        static_cast<int>(m_arrBase[m_nParts - 1]) +
-        (m_pParts[m_nParts - 1].pStore->m_nTagCount - m_pParts[m_nParts - 1].nOpenAtStart - 1);
+    into.m_nTagCount = static_cast<int>(m_arrBase[m_nParts - 1]) +
+                       (m_pParts[m_nParts - 1].pStore->m_nTagCount - m_pParts[m_nParts - 1].nOpenAtStart - 1);
+    if (m_pInto != &m_main) {
+        // Part 0's store holds the whole tree: the main store takes it, and
+        // gives its own fresh root to part 0's store, which frees it.
+        m_main.m_arrTagBlock.Swap(into.m_arrTagBlock);
+        m_main.m_arrStrBlock.Swap(into.m_arrStrBlock);
+        m_main.m_arrListBlock.Swap(into.m_arrListBlock);
+        std::swap(m_main.m_nTagCount, into.m_nTagCount);
+        std::swap(m_main.m_pStrNext, into.m_pStrNext);
+        std::swap(m_main.m_pStrEnd, into.m_pStrEnd);
+        std::swap(m_main.m_pListNext, into.m_pListNext);
+        std::swap(m_main.m_pListEnd, into.m_pListEnd);
+    }
 }

@@ -45,9 +45,9 @@ public:
     // Plans the merge and takes all the room it needs from the main store;
     // raises the memory exception with the main store's tree unchanged.
     void Prepare();
-    // Copies part i's own records to their places in the main store; parts may
-    // be copied at the same time, each by one thread. Frees the part's record
-    // blocks as it goes. After Prepare; never throws.
+    // Moves part i's own records to their places, in the part's own record
+    // blocks, which the main store takes; parts may be moved at the same time,
+    // each by one thread. After Prepare; never throws.
     void CopyPart(int i);
     // After every CopyPart: links the parts' trees into the main store's and
     // hands their texts and lists over to it. Never throws.
@@ -71,7 +71,23 @@ private:
         const char* pszValue = nullptr;
     };
 
+    // How a part's own records move: nBlocks blocks and nSlots slots on.
+    struct stMove {
+        int nBlocks = 0;
+        int nSlots = 0;
+        int nSharedBlock = -1;  // the main store's block that an earlier part also fills, if any
+    };
+    // One of a part's record blocks that the main store takes.
+    struct stAdopted {
+        int nPart = 0;
+        int nLocal = 0;
+    };
+
     stTagData* MainRecord(std::uint32_t nIndex) const;
+    // Plans where each part's record blocks go; makes the room they need.
+    void PlaceRecordBlocks(int nTotal);
+    // After every CopyPart: a part's records in a block an earlier part fills too.
+    void CopySharedBlocks();
     // The main store's index of part i's record n.
     std::uint32_t GlobalIndex(int nPart, int n) const;
     // The target for the main store's record nIndex, a stand-in at nLevel (0 for a part's root).
@@ -80,7 +96,13 @@ private:
     // adds any (for a part's own record: those it has in its part).
     int CountBefore(std::uint32_t nIndex) const;
 
+    // Whether the main store holds nothing but a root fresh from Initialize:
+    // then part 0's store, whose indices are already the main store's, takes
+    // the other parts and becomes the main store's tree.
+    bool MainIsFresh() const;
+
     COrvelTagData1& m_main;
+    COrvelTagData1* m_pInto;  // the store the parts are merged into: the main store, or part 0's
     const stPart* m_pParts;
     int m_nParts;
     int m_nMainCount;                  // records of the main store before the merge
@@ -89,6 +111,8 @@ private:
     CArray<int> m_arrStackStart;       // per part: where in m_arrStack
     CArray<stTarget> m_arrTarget;
     CArray<stStandIn> m_arrStandIn;
+    CArray<stMove> m_arrMove;  // per part
+    CArray<stAdopted> m_arrAdopted;
     CArray<int> m_arrLevelTarget;  // per level, the target of the last part's stand-in there
     int m_nStrBlockStart;          // where the parts' pool blocks go in the main store's list of them
     int m_nListBlockStart;         // and their arena blocks
