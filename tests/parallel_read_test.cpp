@@ -66,13 +66,13 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
     return out << outcome.read << "positions " << outcome.strPositions << ", " << outcome.read.position;
 }
 
-// A read of strInput into a document that already holds a tag, so that the
-// positions of the tags read follow earlier ones.
-Outcome ReadOnce(const std::string& strInput, int bNoCase = 0, bool bDump = true) {
+// A read of strInput, into a fresh document or into one that already holds a
+// tag (then the positions of the tags read follow it).
+Outcome ReadOnce(const std::string& strInput, int bNoCase, bool bEarlier, bool bDump = true) {
     ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
     COrvelDocument1 doc;
     doc.Initialize(bNoCase, ORVEL_SPACEMODE_TRIM);
-    {
+    if (bEarlier) {
         ParallelScope serial(1);
         EXPECT_EQ(1, doc.ReadString("<earlier/>"));
     }
@@ -89,15 +89,15 @@ Outcome ReadOnce(const std::string& strInput, int bNoCase = 0, bool bDump = true
     return outcome;
 }
 
-Outcome SerialOutcome(const std::string& strInput, int bNoCase = 0, bool bDump = true) {
+Outcome SerialOutcome(const std::string& strInput, int bNoCase = 0, bool bEarlier = true, bool bDump = true) {
     ParallelScope serial(1);
-    return ReadOnce(strInput, bNoCase, bDump);
+    return ReadOnce(strInput, bNoCase, bEarlier, bDump);
 }
 
 Outcome ParallelOutcome(const std::string& strInput, int nThreads, const std::vector<std::size_t>& cuts,
-                        int bNoCase = 0, bool bDump = true) {
+                        int bNoCase = 0, bool bEarlier = true, bool bDump = true) {
     ParallelScope parallel(nThreads, cuts);
-    return ReadOnce(strInput, bNoCase, bDump);
+    return ReadOnce(strInput, bNoCase, bEarlier, bDump);
 }
 
 struct Case {
@@ -133,9 +133,12 @@ class ParallelReadCase : public ::testing::TestWithParam<Case> {};
 TEST_P(ParallelReadCase, OneCutAtEveryOffsetReadsAsSerially) {
     CodePageScope codePage(932);
     const Case& c = GetParam();
-    const Outcome serial = SerialOutcome(c.strInput, c.bNoCase);
-    for (std::size_t i = 1; i < c.strInput.size(); ++i) {
-        EXPECT_EQ(serial, ParallelOutcome(c.strInput, 2, {i}, c.bNoCase)) << "cut at " << i;
+    for (bool bEarlier : {false, true}) {
+        const Outcome serial = SerialOutcome(c.strInput, c.bNoCase, bEarlier);
+        for (std::size_t i = 1; i < c.strInput.size(); ++i) {
+            EXPECT_EQ(serial, ParallelOutcome(c.strInput, 2, {i}, c.bNoCase, bEarlier))
+                << "cut at " << i << (bEarlier ? ", after an earlier read" : "");
+        }
     }
 }
 
@@ -154,9 +157,12 @@ TEST_P(ParallelReadCase, TwoCutsAtEveryPairOfOffsetsReadAsSerially) {
 TEST_P(ParallelReadCase, PreScanCutsReadAsSerially) {
     CodePageScope codePage(932);
     const Case& c = GetParam();
-    const Outcome serial = SerialOutcome(c.strInput, c.bNoCase);
-    for (int nThreads : {2, 3, 8}) {
-        EXPECT_EQ(serial, ParallelOutcome(c.strInput, nThreads, {}, c.bNoCase)) << nThreads << " threads";
+    for (bool bEarlier : {false, true}) {
+        const Outcome serial = SerialOutcome(c.strInput, c.bNoCase, bEarlier);
+        for (int nThreads : {2, 3, 8}) {
+            EXPECT_EQ(serial, ParallelOutcome(c.strInput, nThreads, {}, c.bNoCase, bEarlier))
+                << nThreads << " threads" << (bEarlier ? ", after an earlier read" : "");
+        }
     }
 }
 
@@ -179,12 +185,15 @@ std::string Records(int n) {
 }
 
 TEST(ParallelReadTest, RecordsAreReadInPartsAsSerially) {
-    const std::string strInput = Records(3000);
-    const Outcome serial = SerialOutcome(strInput);
-    for (int nThreads : {2, 3, 4, 8}) {
-        const long nTaken = OrvelParallelReadsTaken();
-        EXPECT_EQ(serial, ParallelOutcome(strInput, nThreads, {})) << nThreads << " threads";
-        EXPECT_EQ(nTaken + 1, OrvelParallelReadsTaken()) << "the parts were not taken at " << nThreads;
+    // Parts of several record blocks each: their blocks change hands.
+    const std::string strInput = Records(20000);
+    for (bool bEarlier : {false, true}) {
+        const Outcome serial = SerialOutcome(strInput, 0, bEarlier);
+        for (int nThreads : {2, 3, 4, 8}) {
+            const long nTaken = OrvelParallelReadsTaken();
+            EXPECT_EQ(serial, ParallelOutcome(strInput, nThreads, {}, 0, bEarlier)) << nThreads << " threads";
+            EXPECT_EQ(nTaken + 1, OrvelParallelReadsTaken()) << "the parts were not taken at " << nThreads;
+        }
     }
 }
 
@@ -208,17 +217,18 @@ TEST(ParallelReadTest, TheNestingLimitHoldsAcrossCuts) {
     for (int i = 0; i < nDepth; ++i) {
         strInput += "<a>";
     }
-    const Outcome serial = SerialOutcome(strInput, 0, false);
+    const Outcome serial = SerialOutcome(strInput, 0, true, false);
     ASSERT_NE(std::string::npos, serial.read.strReport.find("ECT240"));
-    EXPECT_EQ(serial, ParallelOutcome(strInput, 2, {strInput.size() / 2}, 0, false));
+    EXPECT_EQ(serial, ParallelOutcome(strInput, 2, {strInput.size() / 2}, 0, true, false));
     // Deep, but within the limit: the element open at the cut gets the rest.
     strInput.resize(strInput.size() / 20);
     for (std::size_t i = strInput.size() / 3; i > 0; --i) {
         strInput += "</a>";
     }
-    const Outcome deepSerial = SerialOutcome(strInput, 0, false);
+    const Outcome deepSerial = SerialOutcome(strInput, 0, false, false);
     ASSERT_EQ(1, deepSerial.read.nResult);
-    EXPECT_EQ(deepSerial, ParallelOutcome(strInput, 3, {strInput.size() / 3, strInput.size() / 2}, 0, false));
+    EXPECT_EQ(deepSerial,
+              ParallelOutcome(strInput, 3, {strInput.size() / 3, strInput.size() / 2}, 0, false, false));
 }
 
 // A document that counts its ReadFileData calls and their sizes.
