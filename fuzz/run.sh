@@ -18,7 +18,7 @@ fi
 time_per_target=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_read fuzz_round_trip fuzz_file)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_read fuzz_round_trip fuzz_file fuzz_parallel)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 workers=${FUZZ_WORKERS:-1}
 

@@ -26,6 +26,7 @@ const FuzzTarget kTargets[] = {
     {"fuzz_read", OrvelCheckRead},
     {"fuzz_round_trip", OrvelCheckRoundTrip},
     {"fuzz_file", OrvelCheckFileRead},
+    {"fuzz_parallel", OrvelCheckParallelRead},
 };
 
 class FuzzRegressionTest : public ::testing::TestWithParam<FuzzTarget> {
