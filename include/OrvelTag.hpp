@@ -687,6 +687,19 @@ public:
         }
     }
 
+    // Threads that load_string and load_file may take for a large input: 1
+    // (the default) reads on the caller's thread only, 0 takes one a core. The
+    // tree, the result and every report are those of a one-thread read
+    // (docs/parallel-read.md).
+    void set_read_threads(int nThreads) {
+        if (m_pDocument != nullptr && !detail::Guarded([&] {
+                m_pDocument->SetReadThreads(nThreads);
+                return 1;
+            })) {
+            throw std::bad_alloc();
+        }
+    }
+
     // The document, for the library's own operations; null when moved from.
     COrvelDocument1* handle() const noexcept { return m_pDocument; }
     NameMatch name_match() const noexcept { return m_bNoCase ? NameMatch::no_case : NameMatch::exact; }

@@ -12,6 +12,7 @@
 #include "OrvelDocument1.h"
 #include "OrvelParallelRead.h"
 #include "OrvelSplitScan.h"
+#include "OrvelTag.hpp"
 #include "OrvelTagData1.h"
 #include "ReadOutcome.h"
 #include "TempFile.h"
@@ -318,5 +319,32 @@ TEST(ParallelReadTest, TheSettingTakesThreadsForALargeInputOnly) {
         EXPECT_EQ(1, doc.ReadString("<small/>"));
         EXPECT_EQ(nTaken + 1, OrvelParallelReadsTaken());
     }
+}
+TEST(ParallelReadTest, TheCppFaceSetsTheThreads) {
+    const std::string strLarge = Records(60000);
+    std::string strSerial;
+    {
+        orvel::Document doc;
+        ASSERT_TRUE(doc.load_string(strLarge));
+        strSerial = doc.to_string();
+    }
+    orvel::Document doc;
+    doc.set_read_threads(4);
+    const long nTaken = OrvelParallelReadsTaken();
+    ASSERT_TRUE(doc.load_string(strLarge));
+    EXPECT_EQ(nTaken + 1, OrvelParallelReadsTaken());
+    EXPECT_EQ(strSerial, doc.to_string());
+    // A failure reports as the serial read does.
+    std::string strBad = strLarge;
+    strBad.insert(strBad.size() / 2, "</nope>");
+    orvel::Document serialDoc;
+    const orvel::Result serial = serialDoc.load_string(strBad);
+    orvel::Document parallelDoc;
+    parallelDoc.set_read_threads(4);
+    const orvel::Result parallel = parallelDoc.load_string(strBad);
+    EXPECT_FALSE(parallel);
+    EXPECT_EQ(serial.code(), parallel.code());
+    EXPECT_EQ(serial.message(), parallel.message());
+    EXPECT_EQ(serialDoc.to_string(), parallelDoc.to_string());
 }
 }  // namespace

@@ -3,7 +3,7 @@
 if(TARGET orveltag_tool)
   find_program(ORVELTAG_BASH bash REQUIRED)
   foreach(group check format in_place in_place_refusals in_place_safety write_failures shell loss convert compact
-                tree deep declared messages reasons manual options progress progress_terminal)
+                tree deep declared messages reasons manual options threads progress progress_terminal)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}
               $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool ${CMAKE_CROSSCOMPILING_EMULATOR})

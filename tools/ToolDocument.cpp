@@ -31,6 +31,7 @@ int CToolDocument::WriteFileLineData(const char* pszLine) {
 
 CToolDocumentPtr NewToolDocument(const CToolContext& context) {
     CToolDocumentPtr doc(new CToolDocument);
+    doc->SetReadThreads(context.options.nReadThreads);
     if (!doc->Initialize(context.options.bNoCase ? 1 : 0, ORVEL_SPACEMODE_TRIM)) {
         ReportDocumentFailure(context, *doc, "orveltag");
         return nullptr;
