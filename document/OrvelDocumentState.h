@@ -37,6 +37,11 @@ struct COrvelDocumentState {
     bool m_bZeroReached = false;    // the cursor has come to that zero byte
     char* m_pSpareChunk = nullptr;  // a released chunk's storage, kept for the next chunk
     int m_nSpareCapacity = 0;
+    // A file gathered whole for a parallel read (OrvelParallelRead.h): while
+    // set, each chunk is read straight into it, after the bytes gathered.
+    char* m_pGather = nullptr;
+    std::size_t m_nGathered = 0;
+    std::size_t m_nGatherRoom = 0;
 
     // Where the last read failed.
     unsigned long m_nErrorSerial = 0;  // the report that the position belongs to

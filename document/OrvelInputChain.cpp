@@ -11,7 +11,7 @@ int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
         AddChunk(pData, nLen, false);
     } catch (...) {
-        OrvelFree(pData);
+        KeepOrFree(pData, 0);
         throw;
     }
     return 1;
@@ -70,6 +70,9 @@ void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
     // One released chunk is kept for the next one, so that a long file is not
     // read through an allocation and a free (and a heap trimmed back) per chunk.
     COrvelDocumentState& state = State();
+    if (state.m_pGather != nullptr && pData == state.m_pGather + state.m_nGathered) {
+        return;  // room in a file being gathered, which the gathering owns
+    }
     if (state.m_pSpareChunk == nullptr && nCapacity > 0) {
         state.m_pSpareChunk = pData;
         state.m_nSpareCapacity = nCapacity;
@@ -80,6 +83,22 @@ void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
 
 char* COrvelDocument1::TakeChunkStorage(int nCapacity) {
     COrvelDocumentState& state = State();
+    if (state.m_pGather != nullptr) {
+        // A file gathered whole: the chunk goes after the bytes gathered, the
+        // block grown for it; where it cannot grow, the chunk is stored apart.
+        const std::size_t nNeed = state.m_nGathered + static_cast<std::size_t>(nCapacity);
+        if (nNeed <= state.m_nGatherRoom) {
+            return state.m_pGather + state.m_nGathered;
+        }
+        const std::size_t nRoom = nNeed > state.m_nGatherRoom * 2 ? nNeed : state.m_nGatherRoom * 2;
+        try {
+            state.m_pGather = static_cast<char*>(OrvelRealloc(state.m_pGather, nRoom));
+            state.m_nGatherRoom = nRoom;
+            return state.m_pGather + state.m_nGathered;
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
     if (state.m_pSpareChunk != nullptr && state.m_nSpareCapacity >= nCapacity) {
         char* pData = state.m_pSpareChunk;
         state.m_pSpareChunk = nullptr;

@@ -298,47 +298,60 @@ bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::s
 }
 
 namespace {
-// A block of the file's bytes, gathered chunk by chunk; freed unless handed over.
+// The block a file is gathered into: chunks are read straight into it, each
+// after the bytes gathered before it (COrvelDocument1::TakeChunkStorage).
+// Freed unless handed over.
 class CGathered {
 public:
-    CGathered() = default;
+    explicit CGathered(COrvelDocumentState& state) : m_state(state) {}
     CGathered(const CGathered&) = delete;
     CGathered& operator=(const CGathered&) = delete;
-    ~CGathered() { OrvelFree(m_p); }
+    ~CGathered() {
+        Stop();
+        OrvelFree(m_p);
+    }
 
-    // Appends n bytes; false, with nothing appended, when no storage can be had.
-    bool Append(const char* p, std::size_t n) {
-        if (m_n + n + 1 > m_nRoom) {
-            std::size_t nRoom = m_nRoom == 0 ? (n + 1) * 4 : m_nRoom * 2;
-            while (nRoom < m_n + n + 1) {
-                nRoom *= 2;
-            }
-            try {
-                m_p = static_cast<char*>(OrvelRealloc(m_p, nRoom));
-            } catch (CException* e) {
-                e->Delete();
-                return false;
-            }
-            m_nRoom = nRoom;
+    // Starts with a copy of the n bytes at p; false when no storage can be had.
+    bool Start(const char* p, std::size_t n) {
+        const std::size_t nRoom = n + 2 * static_cast<std::size_t>(COrvelDocument1::READ_CHUNK_SIZE + 1);
+        m_p = static_cast<char*>(OrvelTryAlloc(nRoom));
+        if (m_p == nullptr) {
+            return false;
         }
-        std::memcpy(m_p + m_n, p, n);
-        m_n += n;
+        std::memcpy(m_p, p, n);
+        m_state.m_pGather = m_p;
+        m_state.m_nGathered = n;
+        m_state.m_nGatherRoom = nRoom;
         return true;
     }
+    // Whether a chunk just read is where the next chunk goes (the block may have moved as it grew for it).
+    bool Holds(const char* pChunk) const { return pChunk == m_state.m_pGather + m_state.m_nGathered; }
+    // The chunk just read there joins the bytes gathered.
+    void Take(int nLen) { m_state.m_nGathered += static_cast<std::size_t>(nLen); }
+    std::size_t Size() const { return m_state.m_pGather != nullptr ? m_state.m_nGathered : m_n; }
+    // Ends the gathering: later chunks are stored apart.
+    void Stop() {
+        if (m_state.m_pGather != nullptr) {
+            m_p = m_state.m_pGather;
+            m_n = m_state.m_nGathered;
+            m_p[m_n] = 0;
+            m_state.m_pGather = nullptr;
+            m_state.m_nGathered = 0;
+            m_state.m_nGatherRoom = 0;
+        }
+    }
     char* Data() { return m_p; }
-    std::size_t Size() const { return m_n; }
     // The bytes, zero-terminated, for a chunk that takes them over.
     char* Release() {
         char* p = m_p;
-        p[m_n] = 0;
         m_p = nullptr;
         return p;
     }
 
 private:
+    COrvelDocumentState& m_state;
     char* m_p = nullptr;
     std::size_t m_n = 0;
-    std::size_t m_nRoom = 0;
 };
 
 // Keeps the file away from the cursor while the input held is all the file has.
@@ -372,28 +385,35 @@ bool COrvelParallelRead::ReadFile(COrvelDocument1& doc, int& nResult) {
         return false;  // serial, chunk by chunk
     }
     // Every chunk the serial read would ask for, asked for in the same order,
-    // gathered as it comes: a released chunk's storage takes the next one.
-    CGathered gathered;
-    bool bWhole = false;  // the file has no more to give
-    int nLeft = -1;       // a chunk that found no room in the block
-    for (int i = 0;; ++i) {
-        COrvelDocument1::stBuf& buf = doc.m_arrBuf[i];
-        if (!gathered.Append(buf.pData, static_cast<std::size_t>(buf.nLen))) {
-            nLeft = i;  // the rest is read serially, after the bytes gathered
+    // each read straight into the block after the chunks before it.
+    CGathered gathered(state);
+    if (!gathered.Start(doc.m_arrBuf[0].pData, static_cast<std::size_t>(nFirst))) {
+        return false;
+    }
+    doc.KeepOrFree(const_cast<char*>(doc.m_arrBuf[0].pData), state.m_arrTrace[0].nCapacity);
+    doc.m_arrBuf[0].pData = nullptr;
+    doc.m_arrBuf[0].nLen = 0;
+    bool bWhole = false;               // the file has no more to give
+    int nLeft = -1;                    // a chunk stored apart, the block having no room for it
+    while (state.m_nZeroOffset < 0) {  // nothing after a zero byte is read
+        if (gathered.Size() >= kMaxGatheredBytes) {
+            break;  // the rest is read serially, after the bytes gathered
+        }
+        const int nRead = doc.ReadNextChunk();
+        COrvelDocument1::stBuf& buf = doc.m_arrBuf[doc.m_arrBuf.GetSize() - 1];
+        if (!gathered.Holds(buf.pData)) {
+            nLeft = doc.m_arrBuf.GetSize() - 1;
             break;
         }
-        doc.KeepOrFree(const_cast<char*>(buf.pData), state.m_arrTrace[i].nCapacity);
+        gathered.Take(buf.nLen);
         buf.pData = nullptr;
         buf.nLen = 0;
-        if (state.m_nZeroOffset >= 0 || doc.ReadNextChunk() == 0) {
-            bWhole = true;  // the end of the file, or of what a zero byte leaves of it
-            break;
-        }
-        if (gathered.Size() >= kMaxGatheredBytes) {
-            nLeft = i + 1;
+        if (nRead == 0) {
             break;
         }
     }
+    bWhole = nLeft < 0 && (state.m_nZeroOffset >= 0 || gathered.Size() < kMaxGatheredBytes);
+    gathered.Stop();
     if (bWhole && state.m_nZeroOffset < 0) {
         const int nThreads = ThreadsFor(doc, gathered.Size());
         if (nThreads > 1 && ReadInParts(doc, gathered.Data(), gathered.Size(), nThreads)) {
@@ -408,19 +428,11 @@ bool COrvelParallelRead::ReadFile(COrvelDocument1& doc, int& nResult) {
         left = doc.m_arrBuf[nLeft];
         nLeftCapacity = state.m_arrTrace[nLeft].nCapacity;
     }
-    for (int i = 0; i < doc.m_arrBuf.GetSize(); ++i) {
-        COrvelDocument1::stBuf& buf = doc.m_arrBuf[i];
-        if (buf.pData != nullptr && i != nLeft) {
-            doc.KeepOrFree(const_cast<char*>(buf.pData), state.m_arrTrace[i].nCapacity);
-        }
-    }
-    doc.m_arrBuf.SetSize(0);
+    doc.m_arrBuf.SetSize(0);  // every other chunk's bytes are in the block
     state.m_arrTrace.SetSize(0);
     state.m_nInputSize = 0;
-    if (gathered.Data() != nullptr) {
-        const int nGathered = static_cast<int>(gathered.Size());
-        doc.AddData(gathered.Release(), nGathered);
-    }
+    const int nGathered = static_cast<int>(gathered.Size());
+    doc.AddData(gathered.Release(), nGathered);
     if (nLeft >= 0) {
         doc.AddData(const_cast<char*>(left.pData), left.nLen);
         state.m_arrTrace[state.m_arrTrace.GetSize() - 1].nCapacity = nLeftCapacity;

@@ -26,7 +26,7 @@ class COrvelDocument1;
 class COrvelTagData1;
 
 // Inputs of fewer bytes are read serially; no part is made smaller than kOrvelParallelPartBytes.
-enum : std::size_t { kOrvelParallelMinBytes = 4u << 20, kOrvelParallelPartBytes = 1u << 20 };
+enum : std::size_t { kOrvelParallelMinBytes = 8u << 20, kOrvelParallelPartBytes = 1u << 20 };
 
 class COrvelParallelRead {
 public:

@@ -251,6 +251,7 @@ struct FileOutcome {
 };
 
 FileOutcome ReadFileWith(const std::string& strPath, int nThreads) {
+    ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
     ParallelScope threads(nThreads);
     CountingDocument doc;
     doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
@@ -319,8 +320,17 @@ TEST(ParallelReadTest, TheSettingTakesThreadsForALargeInputOnly) {
         EXPECT_EQ(1, doc.ReadString("<small/>"));
         EXPECT_EQ(nTaken + 1, OrvelParallelReadsTaken());
     }
+    // A read by a host's steps stays on the caller's thread, whatever the setting.
+    ReadRouteScope bySteps(ORVEL_READ_ROUTE_BY_STEPS);
+    COrvelDocument1 doc;
+    doc.SetReadThreads(8);
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    const long nTaken = OrvelParallelReadsTaken();
+    EXPECT_EQ(1, doc.ReadString(strLarge.c_str()));
+    EXPECT_EQ(nTaken, OrvelParallelReadsTaken());
 }
 TEST(ParallelReadTest, TheCppFaceSetsTheThreads) {
+    ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
     const std::string strLarge = Records(60000);
     std::string strSerial;
     {

@@ -66,7 +66,7 @@ Options for every command:
                    the exit status tells the result (markup and outlines
                    asked for are still written)
   --threads N      check, format, compact and convert: read a large document
-                   (4 MB or more) on up to N threads, 0 for one a core; the
+                   (8 MiB or more) on up to N threads, 0 for one a core; the
                    tree, the messages and the exit status are those of a read
                    on one thread (the default, 1). A file is then read whole
                    before its markup is read, so its progress bar runs ahead
