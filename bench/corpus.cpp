@@ -260,6 +260,31 @@ public:
         m_out += "/>\n";
     }
 
+    // One chain of 32 to 96 nested elements, one tag a line with no
+    // indentation (the nesting, not the white space, is what it measures), a
+    // word at the innermost: under the 100 levels tinyxml2 reads.
+    void Chain(long nSerial) {
+        const int nDepth = m_random.Between(32, 96);
+        for (int i = 0; i < nDepth; ++i) {
+            m_out += i == 0 ? "<chain" : "<node";
+            Attr(i == 0 ? "id" : "d");
+            if (i == 0) {
+                Serial('c', nSerial);
+            } else {
+                m_out += std::to_string(i);
+            }
+            EndAttr();
+            m_out += ">\n";
+        }
+        m_out += "<leaf>";
+        Word();
+        m_out += "</leaf>\n";
+        for (int i = nDepth - 1; i > 0; --i) {
+            m_out += "</node>\n";
+        }
+        m_out += "</chain>\n";
+    }
+
 private:
     void Separator() {
         if (!m_bSjis) {
@@ -286,6 +311,7 @@ const KindInfo kKinds[] = {
     {CorpusKind::kRecordsSjis, "records-sjis", "catalog"},
     {CorpusKind::kLongText, "longtext", "archive"},
     {CorpusKind::kManyAttributes, "manyattr", "table"},
+    {CorpusKind::kDeep, "deep", "tree"},
 };
 }  // namespace
 
@@ -324,6 +350,9 @@ std::string MakeCorpus(CorpusKind eKind, std::size_t nTargetBytes) {
                 break;
             case CorpusKind::kManyAttributes:
                 generator.Row(nSerial);
+                break;
+            case CorpusKind::kDeep:
+                generator.Chain(nSerial);
                 break;
         }
     }

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     CorpusKind eKind;
     std::size_t nBytes = 0;
     if (argc != 4 || !ParseCorpusKind(argv[1], eKind) || !ParseSize(argv[2], nBytes)) {
-        std::fprintf(stderr, "usage: make_corpus records|records-sjis|longtext|manyattr SIZE[K|M] FILE\n");
+        std::fprintf(stderr,
+                     "usage: make_corpus records|records-sjis|longtext|manyattr|deep SIZE[K|M] FILE\n");
         return 2;
     }
     const std::string strCorpus = MakeCorpus(eKind, nBytes);

@@ -4,9 +4,8 @@
 #include <functional>
 
 // Which clock times an operation: the CPU time of the process (user and
-// system, of all its threads, so also of the stack segments that deep nesting
-// runs on; the default, since other work on a busy machine does not inflate
-// it) or the wall clock.
+// system, of all its threads; the default, since other work on a busy machine
+// does not inflate it) or the wall clock.
 void UseWallClock(bool bWall);
 // The time of that clock, in seconds.
 double ClockSeconds();

@@ -5,19 +5,19 @@
 #include "peer.h"
 
 namespace {
-// The walk of peer_orveltag.cpp's WalkTag, through ranges and std::string.
+// The walk of peer_orveltag.cpp's WalkTag, through ranges and views of the tree's texts.
 void WalkTag(const orvel::Tag& tag, WalkCount& count) {
     for (const orvel::Tag& child : tag.children()) {
         if (child.kind() != orvel::Kind::element) {
             continue;
         }
         ++count.nElements;
-        count.nTextBytes += static_cast<long long>(child.name().size());
+        count.nTextBytes += static_cast<long long>(child.name_view().size());
         for (const auto& [name, value] : child.attrs()) {
             ++count.nAttributes;
             count.nTextBytes += static_cast<long long>(name.size() + value.size());
         }
-        count.nTextBytes += static_cast<long long>(child.value().size());
+        count.nTextBytes += static_cast<long long>(child.value_view().size());
         WalkTag(child, count);
     }
 }

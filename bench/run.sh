@@ -4,8 +4,9 @@
 # Full run: 20 MB corpora of every kind, 5 timed runs per operation and one in
 # a fresh process, hostile rows at full size. --quick: 2 MB corpora, 1 timed
 # run, hostile rows at 1/20 size (the CI run). --instructions: instructions
-# per MB of every operation of every library on the 2 MB records corpus and
-# its Shift_JIS twin, counted by cachegrind, and no timing (bench/instructions.sh).
+# per MB of every operation of every library on the 20 MB records corpus, its
+# Shift_JIS twin, the attribute-dense and the deep shapes, counted by
+# cachegrind, and no timing (bench/instructions.sh).
 # --threads: the reads of the 20 MB and 200 MB records corpus and its Shift_JIS
 # twin by every library, and by OrvelTag with 2, 4 and 8 threads, timed with the
 # wall clock.
@@ -36,13 +37,13 @@ if [ "$build" = 1 ]; then
   cmake --build "$build_dir" --target orveltag_bench make_corpus -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" >/dev/null
 fi
 
-kinds=(records records-sjis longtext manyattr)
+kinds=(records records-sjis longtext manyattr deep)
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 case "$mode" in
   quick) size=2M options=(--reps 1 --hostile-scale 0.05 --jobs "$jobs") ;;
   full) size=20M options=(--reps 5 --hostile-scale 1 --jobs "$jobs") ;;
   instructions)
-    size=2M kinds=(records records-sjis)
+    size=20M kinds=(records records-sjis manyattr deep)
     options=(--instructions --no-timing --hostile-scale 0 --jobs "$jobs") ;;
   threads)
     size="20M 200M" kinds=(records records-sjis)

@@ -8,19 +8,9 @@ struct ClassTable {
     explicit ClassTable(int nCodePage) : aClass() {
         const unsigned char* lead = OrvelLeadByteTable(nCodePage);
         for (int c = 0; c < 256; ++c) {
-            aClass[c] = lead[c] ? ORVEL_BC_LEAD : 0;
+            aClass[c] = static_cast<unsigned char>((lead[c] ? ORVEL_BC_LEAD : 0) |
+                                                   OrvelMarkupClass(static_cast<unsigned char>(c)));
         }
-        aClass[static_cast<unsigned char>(' ')] = ORVEL_BC_SPACE;
-        aClass[static_cast<unsigned char>('\t')] = ORVEL_BC_SPACE;
-        aClass[static_cast<unsigned char>('\r')] = ORVEL_BC_SPACE;
-        aClass[static_cast<unsigned char>('\n')] = ORVEL_BC_SPACE;
-        aClass[static_cast<unsigned char>('<')] = ORVEL_BC_LT;
-        aClass[static_cast<unsigned char>('>')] = ORVEL_BC_GT;
-        aClass[static_cast<unsigned char>('?')] = ORVEL_BC_QUEST;
-        aClass[static_cast<unsigned char>('-')] = ORVEL_BC_DASH;
-        aClass[static_cast<unsigned char>('=')] = ORVEL_BC_EQ;
-        aClass[static_cast<unsigned char>('\'')] = ORVEL_BC_QUOTE;
-        aClass[static_cast<unsigned char>('"')] = ORVEL_BC_QUOTE;
     }
 };
 }  // namespace

@@ -19,6 +19,20 @@ enum : unsigned char {
     ORVEL_BC_QUOTE = 0x80,  // ' and "
 };
 
+// The class of a byte apart from the lead-byte test: the same in every code
+// page (no lead byte is a delimiter or white space). The vector scanners'
+// constants are tied to it by static_assert.
+constexpr unsigned char OrvelMarkupClass(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' ? ORVEL_BC_SPACE
+           : c == '<'                                      ? ORVEL_BC_LT
+           : c == '>'                                      ? ORVEL_BC_GT
+           : c == '?'                                      ? ORVEL_BC_QUEST
+           : c == '-'                                      ? ORVEL_BC_DASH
+           : c == '='                                      ? ORVEL_BC_EQ
+           : c == '\'' || c == '"'                         ? ORVEL_BC_QUOTE
+                                                           : 0;
+}
+
 // The 256 byte classes of the current code page.
 const unsigned char* OrvelByteClasses();
 

@@ -1,10 +1,12 @@
 // The document object: its life, Initialize, GetRootTag, DataParseTerm and its reports.
 #include <string>
+#include <typeinfo>
 
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
+#include "OrvelOperation.h"
 #include "OrvelReader.h"
 #include "OrvelReportText.h"
 #include "OrvelTagData1.h"
@@ -18,8 +20,33 @@ COrvelDocument1::COrvelDocument1()
       m_pCur(nullptr),
       m_nBufIndex(0),
       m_nBufPos(0),
-      m_pState(nullptr) {
-    COrvelReader::NoteOwnTable(*this);
+      m_pState(nullptr) {}
+
+void COrvelDocument1::KeepOwnSteps(int nSteps) {
+    // Called from a constructor, typeid gives the class whose constructor runs,
+    // not the class of the whole object: a class derived from the declaring one
+    // is not covered.
+    const std::type_info& type = typeid(*this);
+    COrvelDocumentState& state = State();
+    if (nSteps & OWN_READ_STEPS) {
+        state.m_pOwnReadSteps = &type;
+    }
+    if (nSteps & OWN_WRITE_STEPS) {
+        state.m_pOwnWriteSteps = &type;
+    }
+}
+
+bool COrvelDocument1::KeepsOwnSteps(int nSteps) const {
+    const std::type_info& type = typeid(*this);
+    if (type == typeid(COrvelDocument1)) {
+        return true;
+    }
+    if (m_pState == nullptr) {
+        return false;
+    }
+    const std::type_info* pDeclared =
+        nSteps == OWN_READ_STEPS ? m_pState->m_pOwnReadSteps : m_pState->m_pOwnWriteSteps;
+    return pDeclared != nullptr && *pDeclared == type;
 }
 
 COrvelDocumentState& COrvelDocument1::State() {
@@ -38,7 +65,7 @@ COrvelReader& COrvelDocument1::Reader() {
 }
 
 COrvelDocument1::~COrvelDocument1() {
-    COrvelDocument1::DataParseTerm();
+    ReleaseInput();
     if (m_pState != nullptr) {
         delete m_pState->m_pReader;
         delete m_pState;
@@ -50,10 +77,14 @@ COrvelDocument1::~COrvelDocument1() {
 }
 
 int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
+    const COrvelOperation operation(m_pState, COrvelOperation::INITIALIZE);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);  // a step's call: the tree and the input stay
+        return 0;
+    }
     // The state is made with the first tree rather than by the first write, so
-    // that a write keeps no storage of its own. A write in progress (a derived
-    // step may call Initialize) looks its tag up again when the serial changes.
-    ++State().m_nTreeSerial;
+    // that a write keeps no storage of its own.
+    State();
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;
@@ -104,6 +135,14 @@ int COrvelDocument1::GetRootTag(COrvelTag1** ppTag) {
 }
 
 void COrvelDocument1::DataParseTerm() {
+    if (m_pState != nullptr && m_pState->m_eOperation == COrvelDocumentState::READING) {
+        Report(__LINE__, ORVEL_MSG_ECT270);  // a step's call: the read goes on with its input
+        return;
+    }
+    ReleaseInput();
+}
+
+void COrvelDocument1::ReleaseInput() {
     if (m_pFile != nullptr) {
         m_pFile->Abort();
         delete m_pFile;

@@ -8,19 +8,29 @@
 #pragma once
 
 #include <cstddef>
+#include <typeinfo>
 
 #include "OrvelArray.h"
 #include "OrvelDocument1.h"
 #include "OrvelMemory.h"
+#include "OrvelReadRecord.h"
+#include "OrvelStackRoom.h"
 #include "OrvelString.h"
+#include "OrvelTagTypes.h"
 
 struct COrvelDocumentState {
     static void* operator new(std::size_t nSize) { return OrvelAlloc(nSize); }
     static void operator delete(void* p) noexcept { OrvelFree(p); }
 
-    // Changes whenever Initialize lets go of the tree, so that a write in
-    // progress (a derived step may call Initialize) looks its tag up again.
-    unsigned m_nTreeSerial = 0;
+    // The classes that declared the read steps and the write steps their own
+    // (KeepOwnSteps); null: none.
+    const std::type_info* m_pOwnReadSteps = nullptr;
+    const std::type_info* m_pOwnWriteSteps = nullptr;
+
+    // The public operation in progress, which refuses the others (see
+    // COrvelOperation in OrvelOperation.h).
+    enum Operation { NO_OPERATION, READING, WRITING };
+    Operation m_eOperation = NO_OPERATION;
 
     // Line feeds seen in a chunk, kept when the chunk is released.
     struct stTrace {
@@ -50,14 +60,31 @@ struct COrvelDocumentState {
     long long m_nErrorColumn = 0;
 
     // The writer's scratch.
-    int m_nWriteDepth = 0;           // nesting depth of the tag being written
-    CString m_strLine;               // the line being written to a file
-    CString m_strValueCopy;          // a value being encoded for a write
-    bool m_bValueCopyInUse = false;  // m_strValueCopy belongs to a write in progress
+    // An element whose children and end are still to be written.
+    struct stOpenTag {
+        COrvelTagPosition pos;
+        const char* pszName;  // as its start was written
+        int nNameLength;
+        int nChildren;  // counted once, as its start was written
+        int nNext;      // the next child to write
+    };
+    CArray<stOpenTag> m_arrWriteOpen;  // the open elements of the document's own write route
+    int m_nWriteDepth = 0;             // nesting depth of the tag being written by steps
+    COrvelStackRoom m_writeRoom;       // room for the write steps' levels
+    CString m_strLine;                 // the line being written to a file
+    CString m_strValueCopy;            // a value being encoded for a write
+    bool m_bValueCopyInUse = false;    // m_strValueCopy belongs to a write in progress
 
-    COrvelReader* m_pReader = nullptr;  // the parser's state of a read, made with the first read
-    int m_nReadThreads = 1;             // SetReadThreads: threads a large read may take (0: one a core)
+    COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
+    stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)
+    int m_nReadThreads = 1;  // SetReadThreads: threads a large read may take (0: one a core)
 };
+
+#if defined(ORVELTAG_FAULT_INJECTION)
+// Test builds only: how many times a chunk was looked at to be released
+// (DeleteData's calls) since the process began, released already or not.
+long long OrvelFaultChunkReleaseVisits() noexcept;
+#endif
 
 inline long long COrvelDocument1::CursorOffset() const {
     if (m_pCur == nullptr) {

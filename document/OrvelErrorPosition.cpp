@@ -20,6 +20,14 @@ void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix,
     if (pSuffix != nullptr) {
         text.AppendRaw(*pSuffix, pSuffix->GetLength());
     }
+    state.m_nErrorOffset = nOffset;
+    InputPosition(nOffset, state.m_nErrorLine, state.m_nErrorColumn);
+    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
+    state.m_nErrorSerial = GetVornErrorSerial();
+}
+
+void COrvelDocument1::InputPosition(long long nOffset, long long& nLine, long long& nColumn) {
+    COrvelDocumentState& state = State();
     // Line feeds before the offset: counted now in chunks still held, taken
     // from the count kept at release for the others.
     long long nLineFeeds = 0;
@@ -45,11 +53,8 @@ void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix,
             nLastLineFeed = trace.nStart + trace.nLastLineFeed;
         }
     }
-    state.m_nErrorOffset = nOffset;
-    state.m_nErrorLine = nLineFeeds + 1;
-    state.m_nErrorColumn = nOffset - nLastLineFeed;
-    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
-    state.m_nErrorSerial = GetVornErrorSerial();
+    nLine = nLineFeeds + 1;
+    nColumn = nOffset - nLastLineFeed;
 }
 
 void COrvelDocument1::ReportReadException(long nLine, CException* e) {

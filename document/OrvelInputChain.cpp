@@ -7,6 +7,18 @@
 #include "OrvelMemory.h"
 #include "OrvelReader.h"
 
+#if defined(ORVELTAG_FAULT_INJECTION)
+#include <atomic>
+
+namespace {
+std::atomic<long long> g_nChunkReleaseVisits{0};
+}  // namespace
+
+long long OrvelFaultChunkReleaseVisits() noexcept {
+    return g_nChunkReleaseVisits;
+}
+#endif
+
 int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
         AddChunk(pData, nLen, false);
@@ -47,6 +59,9 @@ void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
 }
 
 int COrvelDocument1::DeleteData(int nIndex) {
+#if defined(ORVELTAG_FAULT_INJECTION)
+    ++g_nChunkReleaseVisits;
+#endif
     if (nIndex >= m_arrBuf.GetSize()) {
         return 1;
     }

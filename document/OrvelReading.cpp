@@ -4,45 +4,85 @@
 
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
+#include "OrvelExceptions.h"
 #include "OrvelMemory.h"
 #include "OrvelMessages.h"
+#include "OrvelOperation.h"
 #include "OrvelParallelRead.h"
 #include "OrvelReader.h"
-#include "OrvelStack.h"
 #include "OrvelTagData1.h"
 
-// A read runs where it is called while the stack has room, else (a small
-// thread stack, a coroutine's) on a fresh stack segment from its start. A
-// segment that cannot be made is the memory exception, raised to the caller.
-int COrvelDocument1::ReadString(const char* pszString) {
-    return OrvelCallWithRoom([&] { return ReadStringWithRoom(pszString); });
+namespace {
+// The first zero byte of the nBytes at p, or null. A bounded search, not
+// strlen, whose result compilers for 32-bit systems take to be below 2^31
+// whatever it is; in steps of 1 GiB, since no one search there may pass
+// PTRDIFF_MAX bytes.
+const char* FindZeroByte(const char* p, std::size_t nBytes) {
+    const std::size_t kStep = std::size_t(1) << 30;
+    for (; nBytes > 0; p += kStep) {
+        const std::size_t n = nBytes < kStep ? nBytes : kStep;
+        if (const void* pZero = std::memchr(p, 0, n)) {
+            return static_cast<const char*>(pZero);
+        }
+        nBytes -= n;
+    }
+    return nullptr;
 }
+}  // namespace
 
-int COrvelDocument1::ReadFile(const char* pszFileName) {
-    return OrvelCallWithRoom([&] { return ReadFileWithRoom(pszFileName); });
-}
+// Ends a read that an exception leaves (a derived step's own, or one that no
+// handler here takes): the file is closed, its lock released and the input
+// given up, so that the document is ready for the next read. The document's
+// own DataParseTerm's work does it: no step is called while the exception passes.
+class COrvelDocument1::CReadEnd {
+public:
+    explicit CReadEnd(COrvelDocument1& doc) : m_doc(doc) {}
+    ~CReadEnd() {
+        if (m_bPending) {
+            m_doc.ReleaseInput();
+        }
+    }
+    CReadEnd(const CReadEnd&) = delete;
+    CReadEnd& operator=(const CReadEnd&) = delete;
+
+    // The read ends as it should: DataParseTerm, through the virtual table.
+    int End(int nResult) {
+        m_bPending = false;
+        m_doc.m_pState->m_eOperation = COrvelDocumentState::NO_OPERATION;  // the steps are done
+        m_doc.DataParseTerm();
+        return nResult;
+    }
+
+private:
+    COrvelDocument1& m_doc;
+    bool m_bPending = true;
+};
 
 void COrvelDocument1::SetReadThreads(int nThreads) {
     State().m_nReadThreads = nThreads < 0 ? 1 : nThreads;
 }
 
-int COrvelDocument1::ReadStringWithRoom(const char* pszString) {
+int COrvelDocument1::ReadString(const char* pszString) {
+    const COrvelOperation operation(m_pState, COrvelOperation::READ);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
     if (!CheckReady()) {
         return 0;
     }
-    if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
-        DataParseTerm();  // input left behind by a failure that escaped an earlier read
-    }
     const char* pszText = pszString == nullptr ? "" : pszString;
-    // Lengths are ints: a text without its zero byte in the first INT_MAX bytes
-    // cannot be read. (A search bounded so, not strlen, whose result compilers
-    // for 32-bit systems take to be below 2^31 whatever it is.)
-    const void* pZero = std::memchr(pszText, 0, INT_MAX);
+    // Lengths are ints: a text of up to INT_MAX bytes is read, a longer one cannot be.
+    const char* pZero = FindZeroByte(pszText, static_cast<std::size_t>(INT_MAX) + 1);
     if (pZero == nullptr) {
         Report(__LINE__, ORVEL_MSG_ECT260);
         return 0;
     }
-    const std::size_t nLength = static_cast<std::size_t>(static_cast<const char*>(pZero) - pszText);
+    const std::size_t nLength = static_cast<std::size_t>(pZero - pszText);
+    if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
+        ReleaseInput();  // input that a derived DataParseTerm left behind
+    }
+    CReadEnd end(*this);
     int nResult = 0;
     try {
         if (!COrvelParallelRead::ReadString(*this, pszText, nLength, nResult)) {
@@ -54,11 +94,57 @@ int COrvelDocument1::ReadStringWithRoom(const char* pszString) {
         ReportReadException(__LINE__, e);
         nResult = 0;
     }
-    DataParseTerm();
-    return nResult;
+    return end.End(nResult);
 }
 
-int COrvelDocument1::ReadFileWithRoom(const char* pszFileName) {
+int COrvelDocument1::ReadBytes(const char* pData, std::size_t nLength) {
+    // Read as a file's bytes are, from a copy, so that a zero byte is reported
+    // (ECT250) where it stands.
+    const COrvelOperation operation(m_pState, COrvelOperation::READ);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
+    if (!CheckReady()) {
+        return 0;
+    }
+    if (nLength >= static_cast<std::size_t>(INT_MAX)) {
+        Report(__LINE__, ORVEL_MSG_ECT260);
+        return 0;
+    }
+    if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
+        ReleaseInput();  // input that a derived DataParseTerm left behind
+    }
+    CReadEnd end(*this);
+    const int nLen = static_cast<int>(nLength);
+    int nResult = 0;
+    try {
+        char* pCopy = TakeChunkStorage(nLen + 1);
+        if (pCopy == nullptr) {
+            OrvelThrowMemoryException();
+        }
+        if (nLen > 0) {
+            std::memcpy(pCopy, pData, nLength);
+        }
+        pCopy[nLen] = 0;
+        AddData(pCopy, nLen);
+        CArray<COrvelDocumentState::stTrace>& arrTrace = m_pState->m_arrTrace;
+        arrTrace[arrTrace.GetSize() - 1].nCapacity = nLen + 1;
+        EnterChunk(0, 0);
+        nResult = ParseTopLevel();
+    } catch (CMemoryException* e) {
+        ReportReadException(__LINE__, e);
+        nResult = 0;
+    }
+    return end.End(nResult);
+}
+
+int COrvelDocument1::ReadFile(const char* pszFileName) {
+    const COrvelOperation operation(m_pState, COrvelOperation::READ);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
     if (pszFileName == nullptr || *pszFileName == 0) {
         Report(__LINE__, ORVEL_MSG_ECT010);
         return 0;
@@ -67,8 +153,9 @@ int COrvelDocument1::ReadFileWithRoom(const char* pszFileName) {
         return 0;
     }
     if (m_arrBuf.GetSize() > 0 || m_pFile != nullptr) {
-        DataParseTerm();  // input left behind by a failure that escaped an earlier read
+        ReleaseInput();  // input that a derived DataParseTerm left behind
     }
+    CReadEnd end(*this);
     m_pFile = new CFile;
     int nResult = 0;
     try {
@@ -89,8 +176,7 @@ int COrvelDocument1::ReadFileWithRoom(const char* pszFileName) {
         ReportException(__LINE__, e);
         nResult = 0;
     }
-    DataParseTerm();
-    return nResult;
+    return end.End(nResult);
 }
 
 int COrvelDocument1::ReadNextChunk() {

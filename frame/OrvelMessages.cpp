@@ -28,6 +28,8 @@ const OrvelMessage g_messages[ORVEL_MSG_COUNT] = {
     {"ECT240", "タグの入れ子が深すぎます。", "tags nested too deeply"},
     {"ECT250", "ファイルにNUL文字(0x00)が含まれています。", "the file contains a NUL byte (0x00)"},
     {"ECT260", "データが大きすぎます。", "the data is too large"},
+    {"ECT270", "ドキュメントの読み込み中または書き込み中には実行できません。",
+     "not possible while the document is being read or written"},
     {nullptr, "初期化に失敗しました。", "the document could not be initialized"},
     {nullptr, "初期化されていません。", "the document is not initialized"},
     {nullptr, "インスタンス生成に失敗しました。", "an object could not be created"},

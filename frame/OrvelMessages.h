@@ -21,6 +21,7 @@ enum OrvelMessageId {
     ORVEL_MSG_ECT240,
     ORVEL_MSG_ECT250,
     ORVEL_MSG_ECT260,
+    ORVEL_MSG_ECT270,  // a step called a public operation of its document during a read or write
     ORVEL_MSG_INIT_FAILED,
     ORVEL_MSG_NOT_INITIALIZED,
     ORVEL_MSG_CREATE_FAILED,

@@ -1,37 +1,42 @@
 // A modern C++ face over the library's handles: documents and tags as values
-// that own their references, ranges for range-for, std::string in and out,
-// load and save results as values. Header only; it adds nothing to what the
-// library does and the handles stay reachable (handle()) for what it leaves out.
+// that own their references, ranges for range-for, std::string_view in,
+// views and std::string out, typed values, load and save results as values.
+// Header only; it adds nothing to what the library does and the handles stay
+// reachable (handle()) for what it leaves out.
 //
 //   orvel::Document doc;
 //   if (orvel::Result r = doc.load_file("catalog.xml"); !r) {
-//       std::cerr << r.line() << ':' << r.column() << ": " << r.code() << ' ' << r.message_utf8() << '\n';
+//       std::cerr << r.line() << ':' << r.column() << ": " << r.code() << ' ' << r.message_en() << '\n';
 //   }
 //   for (const orvel::Tag& book : doc.root().child("catalog").children("book")) {
-//       std::cout << book.attr("id") << ": " << book.child("title").value() << '\n';
+//       std::cout << book.attr("id") << ": " << book.child("title").value_view() << '\n';
+//       int nPages = book.attr_as<int>("pages", 0);
 //       for (const auto& [name, value] : book.attrs()) { ... }  // std::string_view each
 //   }
+//
+// Views (name_view(), value_view(), attr_view() and the pairs of attrs()) are
+// the tree's own texts, not copies. They stay valid until that text of that tag
+// is set again, the tag is removed or its document is cleared or loaded again;
+// in every case while a Tag of the tree lives (a tree lives as long as its
+// document holds it or a Tag refers to it). A removed tag keeps its texts.
 //
 // Exhausted memory is raised as std::bad_alloc (the library's CMemoryException
 // is deleted on the way); nothing else is thrown. A Tag is a handle: const
 // refers to the handle, not to the tag it names, so a const Tag edits its tag.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <iterator>
+#include <iosfwd>
 #include <new>
-#include <string>
+#include <string>  // also the iterator tags, which every standard library declares with it
 #include <string_view>
-#include <system_error>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "OrvelTagDocument.h"
+#include "OrvelTextNumbers.h"
 
 // Inlined into every caller with GCC and clang; a plain inline elsewhere.
 #if defined(__GNUC__)
@@ -78,64 +83,78 @@ ORVEL_LAYER_INLINE auto Guarded(Call&& call) -> decltype(call()) {
     }
 }
 
-inline std::string ToStdString(const CString& str) {
-    return std::string(str.GetString(), static_cast<std::size_t>(str.GetLength()));
+inline std::string_view View(const stOrvelText& text) noexcept {
+    return std::string_view(text.pText, text.nLength);
 }
 
-inline void AssignStdString(std::string& strOut, const CString& str) {
-    strOut.assign(str.GetString(), static_cast<std::size_t>(str.GetLength()));
-}
-
-// The Shift_JIS bytes of every character of the library's own texts.
-struct SjisRow {
-    std::uint16_t nCodePoint;
-    std::uint16_t nSjis;
-};
-inline constexpr SjisRow kSjisRows[] = {
-#include "OrvelSjisTable.inc"
-};
-
-inline void AppendUtf8(std::string& strOut, std::uint32_t nCodePoint) {
-    if (nCodePoint < 0x80) {
-        strOut += static_cast<char>(nCodePoint);
-    } else if (nCodePoint < 0x800) {
-        strOut += static_cast<char>(0xC0 | (nCodePoint >> 6));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
-    } else {
-        strOut += static_cast<char>(0xE0 | (nCodePoint >> 12));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
-    }
-}
-
-// A Shift_JIS message as UTF-8. Every character of the library's own texts is
-// converted; a character it does not use (in a tag name quoted from the
-// document) becomes U+FFFD.
-inline std::string SjisToUtf8(const std::string& strSjis) {
-    constexpr std::uint32_t kReplacement = 0xFFFD;
-    std::string strOut;
-    strOut.reserve(strSjis.size() * 3 / 2);
-    for (std::size_t i = 0; i < strSjis.size(); ++i) {
-        const unsigned c = static_cast<unsigned char>(strSjis[i]);
-        if (c < 0x80) {
-            strOut += static_cast<char>(c);
-        } else if (c >= 0xA1 && c <= 0xDF) {
-            AppendUtf8(strOut, 0xFF61 + (c - 0xA1));  // half-width katakana
-        } else if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < strSjis.size()) {
-            const unsigned nSjis = c << 8 | static_cast<unsigned char>(strSjis[++i]);
-            std::uint32_t nCodePoint = kReplacement;
-            for (const SjisRow& row : kSjisRows) {
-                if (row.nSjis == nSjis) {
-                    nCodePoint = row.nCodePoint;
-                    break;
-                }
-            }
-            AppendUtf8(strOut, nCodePoint);
-        } else {
-            AppendUtf8(strOut, kReplacement);
-        }
-    }
+// A Shift_JIS text as UTF-8 (OrvelSjisToUtf8).
+inline std::string SjisToUtf8(std::string_view strSjis) {
+    std::string strOut(strSjis.size() * 3, '\0');
+    strOut.resize(OrvelSjisToUtf8(strSjis.data(), static_cast<unsigned long>(strSjis.size()), &strOut[0]));
     return strOut;
+}
+
+// Typed values: the text of a value of T, and T from a text.
+template <class T>
+using IfNumber = std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, char>::value, int>;
+
+template <class T>
+std::string NumberText(T value) {
+    char szText[ORVEL_NUMBER_TEXT_SIZE];
+    int nLength;
+    if constexpr (std::is_same<T, bool>::value) {
+        return value ? "true" : "false";
+    } else if constexpr (std::is_floating_point<T>::value) {
+        nLength = OrvelFormatDouble(static_cast<double>(value), szText);
+    } else if constexpr (std::is_signed<T>::value) {
+        nLength = OrvelFormatInteger(static_cast<long long>(value), szText);
+    } else {
+        nLength = OrvelFormatUnsigned(static_cast<unsigned long long>(value), szText);
+    }
+    return std::string(szText, static_cast<std::size_t>(nLength));
+}
+
+// True with value set when the whole text is a T: a whole number in T's range,
+// a number for floating T, "true", "false", "1" or "0" for bool.
+template <class T>
+bool ParseNumber(std::string_view strText, T& value) {
+    if constexpr (std::is_same<T, bool>::value) {
+        if (strText == "true" || strText == "1" || strText == "false" || strText == "0") {
+            value = strText == "true" || strText == "1";
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_floating_point<T>::value) {
+        double dValue = 0;
+        if (!OrvelParseDouble(strText.data(), strText.size(), &dValue)) {
+            return false;
+        }
+        value = static_cast<T>(dValue);
+        return true;
+    } else if constexpr (std::is_signed<T>::value) {
+        long long nValue = 0;
+        if (!OrvelParseInteger(strText.data(), strText.size(), &nValue) ||
+            static_cast<long long>(static_cast<T>(nValue)) != nValue) {
+            return false;
+        }
+        value = static_cast<T>(nValue);
+        return true;
+    } else {
+        unsigned long long nValue = 0;
+        if (!OrvelParseUnsigned(strText.data(), strText.size(), &nValue) ||
+            static_cast<unsigned long long>(static_cast<T>(nValue)) != nValue) {
+            return false;
+        }
+        value = static_cast<T>(nValue);
+        return true;
+    }
+}
+
+// Whether the handle is held by nobody else, told by the count AddRef gives.
+inline bool IsUnshared(COrvelTag1* pTag) {
+    const bool bUnshared = pTag->AddRef() == 2;
+    pTag->Release();
+    return bUnshared;
 }
 
 }  // namespace detail
@@ -147,13 +166,27 @@ public:
     Result() = default;  // a success
 
     explicit operator bool() const noexcept { return m_bOk; }
-    // "ECT010" to "ECT240"; empty on success and for reports without a code.
+    // "ECT010" to "ECT260"; empty on success and for reports without a code.
     const std::string& code() const noexcept { return m_strCode; }
     // The library's message bytes: UTF-8 under code page 65001, else Shift_JIS.
-    // Empty on success and for a failure the library does not report (an empty file).
+    // Empty on success and for a failure the library does not report (an
+    // empty file, a stream that cannot be read).
     const std::string& message() const noexcept { return m_strMessage; }
-    // The message as UTF-8 (see detail::SjisToUtf8 for names quoted from the document).
+    // The message as UTF-8. In a name quoted from a Shift_JIS document, a
+    // character the library's own texts do not use becomes U+FFFD.
     std::string message_utf8() const { return m_bUtf8 ? m_strMessage : detail::SjisToUtf8(m_strMessage); }
+    // The message in English, with what it quotes of the document (as UTF-8);
+    // a text the library does not know (an exception's) as message_utf8().
+    std::string message_en() const {
+        stOrvelReportWords words;
+        if (m_strMessage.empty() || !OrvelFindReportWords(m_strCode.empty() ? nullptr : m_strCode.c_str(),
+                                                          m_strMessage.c_str(), &words)) {
+            return message_utf8();
+        }
+        std::string strQuoted = m_strMessage.substr(static_cast<std::size_t>(words.nQuoted));
+        return std::string(words.pszEnglish) + words.pszLabelEnglish +
+               (m_bUtf8 ? strQuoted : detail::SjisToUtf8(strQuoted));
+    }
     // For a markup error: the 0-based byte offset in the input, the 1-based
     // line and the 1-based byte column. Otherwise -1, 0 and 0.
     long long offset() const noexcept { return m_nOffset; }
@@ -172,13 +205,13 @@ private:
     long long m_nColumn = 0;
 };
 
-// One attribute of a tag, as attrs() gives it: it holds its name and value,
-// which it shows as views of itself (no copy is made to read them).
+// One attribute of a tag, as attrs() gives it: views of its name and value in
+// the tree (see the top of this header for how long they stay valid).
 //   for (const auto& [name, value] : tag.attrs()) ...  // each a std::string_view
 class Attr {
 public:
-    std::string_view name() const noexcept { return View(m_strName); }
-    std::string_view value() const noexcept { return View(m_strValue); }
+    std::string_view name() const noexcept { return m_name; }
+    std::string_view value() const noexcept { return m_value; }
     // name() and value(), for structured bindings.
     template <std::size_t I>
     std::string_view get() const noexcept {
@@ -188,19 +221,30 @@ public:
 
 private:
     friend class Attrs;
-    static std::string_view View(const CString& str) noexcept {
-        return std::string_view(str.GetString(), static_cast<std::size_t>(str.GetLength()));
-    }
-
-    CString m_strName;
-    CString m_strValue;
+    std::string_view m_name;
+    std::string_view m_value;
 };
+
+}  // namespace orvel
+
+// An attribute binds as its name and its value: const auto& [name, value] = attr.
+namespace std {
+template <>
+struct tuple_size<orvel::Attr> : integral_constant<size_t, 2> {};
+template <size_t I>
+struct tuple_element<I, orvel::Attr> {
+    using type = string_view;
+};
+}  // namespace std
+
+namespace orvel {
 
 // A range over a tag's attributes, in their order.
 class Attrs;
 // A range over a tag's children (all, or those of one name), in document order.
 template <class Filter>
 class ChildRange;
+class Document;
 namespace detail {
 struct EveryChild;
 class ChildrenNamed;
@@ -248,65 +292,155 @@ public:
     // False for an empty tag.
     explicit operator bool() const noexcept { return m_pTag != nullptr; }
 
-    Kind kind() const {
-        return m_pTag == nullptr ? Kind::element
-                                 : static_cast<Kind>(detail::Guarded([&] { return m_pTag->GetTagMode(); }));
-    }
+    Kind kind() const { return m_pTag == nullptr ? Kind::element : static_cast<Kind>(m_pTag->GetKind()); }
     // The name; a comment's text. Empty when there is none.
-    std::string name() const {
-        return m_pTag == nullptr ? std::string()
-                                 : detail::ToStdString(detail::Guarded([&] { return m_pTag->GetName(); }));
+    std::string name() const { return std::string(name_view()); }
+    std::string_view name_view() const {
+        return m_pTag == nullptr ? std::string_view() : detail::View(m_pTag->GetNameText());
     }
     // The value; empty when there is none.
-    std::string value() const {
-        return m_pTag == nullptr ? std::string()
-                                 : detail::ToStdString(detail::Guarded([&] { return m_pTag->GetValue(); }));
+    std::string value() const { return std::string(value_view()); }
+    std::string_view value_view() const {
+        return m_pTag == nullptr ? std::string_view() : detail::View(m_pTag->GetValueText());
     }
+    // The value as a T (int, long long, unsigned, double, bool, ...); fallback
+    // when it is not one whole T (see attr_as).
+    template <class T>
+    T value_as(T fallback = T()) const {
+        T value = fallback;
+        return detail::ParseNumber(value_view(), value) ? value : fallback;
+    }
+
     // The value of the attribute of that name; empty when there is none.
-    std::string attr(const std::string& strName) const {
-        return m_pTag == nullptr
-                   ? std::string()
-                   : detail::ToStdString(detail::Guarded([&] { return m_pTag->GetAttr(strName.c_str()); }));
+    std::string attr(std::string_view name) const { return std::string(attr_view(name)); }
+    std::string_view attr_view(std::string_view name) const {
+        stOrvelText value{"", 0};
+        if (m_pTag != nullptr) {
+            const std::string strName(name);
+            detail::Guarded([&] { return m_pTag->GetAttrText(strName.c_str(), value); });
+        }
+        return detail::View(value);
     }
-    bool has_attr(const std::string& strName) const {
-        return m_pTag != nullptr &&
-               detail::Guarded([&] { return m_pTag->IsAttrExist(strName.c_str()); }) != 0;
+    // The attribute's value as a T; fallback when there is no such attribute
+    // or its text is not one whole T: for whole types a decimal number in T's
+    // range ("-" allowed for signed ones, no "+", no white space), for floating
+    // types a number as std::from_chars reads it ("1.5", "1e3", "inf", "nan"),
+    // for bool "true", "false", "1" or "0".
+    template <class T>
+    T attr_as(std::string_view name, T fallback = T()) const {
+        T value = fallback;
+        return has_attr(name) && detail::ParseNumber(attr_view(name), value) ? value : fallback;
+    }
+    bool has_attr(std::string_view name) const {
+        if (m_pTag == nullptr) {
+            return false;
+        }
+        const std::string strName(name);
+        return detail::Guarded([&] { return m_pTag->IsAttrExist(strName.c_str()); }) != 0;
     }
     // The attributes: for (const auto& [name, value] : tag.attrs()) ... A range
     // made from a named tag refers to it (keep the tag while the range is used);
     // one made from a temporary tag holds that tag. The same for children().
     Attrs attrs() const&;
     Attrs attrs() &&;
-    // The children: for (const orvel::Tag& child : tag.children()) ...
+    // The children: for (const orvel::Tag& child : tag.children()) ... Taking
+    // the child a loop is on out of the tree ends the loop: take its
+    // next_sibling() first to go on.
     Children children() const&;
     Children children() &&;
     // The children of that name (compared as the document compares names).
-    NamedChildren children(const std::string& strName) const&;
-    NamedChildren children(const std::string& strName) &&;
+    NamedChildren children(std::string_view name) const&;
+    NamedChildren children(std::string_view name) &&;
     // The nIndex-th child of that name; empty when there is none.
-    Tag child(const std::string& strName, int nIndex = 0) const {
+    Tag child(std::string_view name, int nIndex = 0) const {
+        const std::string strName(name);
         return Fetch([&](COrvelTag1** pp) { return m_pTag->GetTag(strName.c_str(), nIndex, pp); });
     }
-    // Adds a last child and returns it; empty (and nothing added) on an empty tag.
-    Tag append(const std::string& strName, const std::string& strValue = std::string(),
-               Kind eKind = Kind::element) const {
-        if (m_pTag == nullptr || !detail::Guarded([&] {
-                return m_pTag->AddTag(strName.c_str(), strValue.c_str(), static_cast<ORVEL_TAGMODE>(eKind));
-            })) {
-            return Tag();
-        }
-        return Fetch([&](COrvelTag1** pp) { return m_pTag->GetTag(m_pTag->GetTagCount(nullptr) - 1, pp); });
+    int child_count() const {
+        return m_pTag == nullptr ? 0 : detail::Guarded([&] { return m_pTag->GetTagCount(nullptr); });
     }
+
+    // The tags around this one; empty at the ends, for the root's parent and
+    // for a tag taken out of the tree.
+    Tag parent() const { return Relative(ORVEL_RELATIVE_PARENT); }
+    Tag first_child() const { return Relative(ORVEL_RELATIVE_FIRST_CHILD); }
+    Tag last_child() const { return Relative(ORVEL_RELATIVE_LAST_CHILD); }
+    Tag next_sibling() const { return Relative(ORVEL_RELATIVE_NEXT_SIBLING); }
+    Tag previous_sibling() const { return Relative(ORVEL_RELATIVE_PREVIOUS_SIBLING); }
+
+    // Adds a child and returns it: last, first, or before or after ref (a child
+    // of this tag). Empty, with nothing added, on an empty tag, when ref is not
+    // a child of this tag, or for a name the reader could not read back
+    // (OrvelIsReadableName: an element's name empty or with white space, "<",
+    // ">", ...).
+    Tag append(std::string_view name, std::string_view value = std::string_view(),
+               Kind eKind = Kind::element) const {
+        return Insert(child_count(), name, value, eKind);
+    }
+    Tag prepend(std::string_view name, std::string_view value = std::string_view(),
+                Kind eKind = Kind::element) const {
+        return Insert(0, name, value, eKind);
+    }
+    Tag insert_before(const Tag& ref, std::string_view name, std::string_view value = std::string_view(),
+                      Kind eKind = Kind::element) const {
+        return Insert(PlaceOf(ref), name, value, eKind);
+    }
+    Tag insert_after(const Tag& ref, std::string_view name, std::string_view value = std::string_view(),
+                     Kind eKind = Kind::element) const {
+        const int nPlace = PlaceOf(ref);
+        return Insert(nPlace < 0 ? -1 : nPlace + 1, name, value, eKind);
+    }
+    // Adds a deep copy of src (kind, name, value, attributes and everything
+    // below it; from any tree, this one included) as the last child, and
+    // returns it; empty when this tag or src is empty.
+    Tag append_copy(const Tag& src) const;
+    // Takes child out of the tree: true; false when it is not a child of this
+    // tag. The removed tag and everything below it stay readable through tags
+    // that refer to them, as they were; they are no longer in the tree.
+    bool remove_child(const Tag& child) const {
+        return m_pTag != nullptr && child.m_pTag != nullptr &&
+               detail::Guarded([&] { return m_pTag->RemoveTag(*child.m_pTag); }) != 0;
+    }
+    // Takes the attribute of that name out: true; false when there is none.
+    bool remove_attr(std::string_view name) const {
+        if (m_pTag == nullptr) {
+            return false;
+        }
+        const std::string strName(name);
+        return detail::Guarded([&] { return m_pTag->RemoveAttr(strName.c_str()); }) != 0;
+    }
+
     // Replaces the value of the attribute of that name, or adds the attribute.
-    void set_attr(const std::string& strName, const std::string& strValue) const {
+    // A text is kept up to its first zero byte.
+    void set_attr(std::string_view name, std::string_view value) const {
+        const std::string strName(name);
+        const std::string strValue(value);
         Edit([&] { m_pTag->SetAttr(strName.c_str(), strValue.c_str()); });
     }
-    // An empty text sets no value / no name.
-    void set_value(const std::string& strValue) const {
+    // The shortest text that reads back as the same value: "8080", "-1",
+    // "0.1", "1e+100", "true".
+    template <class T, detail::IfNumber<T> = 0>
+    void set_attr(std::string_view name, T value) const {
+        set_attr(name, std::string_view(detail::NumberText(value)));
+    }
+    // An empty text sets no value.
+    void set_value(std::string_view value) const {
+        const std::string strValue(value);
         Edit([&] { m_pTag->SetValue(strValue.c_str()); });
     }
-    void set_name(const std::string& strName) const {
+    template <class T, detail::IfNumber<T> = 0>
+    void set_value(T value) const {
+        set_value(std::string_view(detail::NumberText(value)));
+    }
+    // Renames the tag: true; false, with the name kept, on an empty tag and for
+    // a name the reader could not read back as this tag's (see append).
+    bool set_name(std::string_view name) const {
+        if (m_pTag == nullptr || !IsReadable(name, kind())) {
+            return false;
+        }
+        const std::string strName(name);
         Edit([&] { m_pTag->SetName(strName.c_str()); });
+        return true;
     }
     void set_kind(Kind eKind) const {
         Edit([&] { m_pTag->SetTagMode(static_cast<ORVEL_TAGMODE>(eKind)); });
@@ -319,6 +453,9 @@ public:
     NameMatch name_match() const noexcept { return m_bNoCase ? NameMatch::no_case : NameMatch::exact; }
 
 private:
+    static bool IsReadable(std::string_view name, Kind eKind) {
+        return OrvelIsReadableName(name.data(), name.size(), static_cast<ORVEL_TAGMODE>(eKind)) != 0;
+    }
     template <class Change>
     void Edit(const Change& change) const {
         if (m_pTag != nullptr) {
@@ -334,6 +471,30 @@ private:
         }
         return Tag(pTag, name_match());
     }
+    Tag Relative(ORVEL_RELATIVE eRelative) const {
+        return Fetch([&](COrvelTag1** pp) { return m_pTag->GetRelative(eRelative, pp); });
+    }
+    int PlaceOf(const Tag& ref) const {
+        return m_pTag != nullptr && ref.m_pTag != nullptr && m_pTag->IsParentOf(*ref.m_pTag)
+                   ? ref.m_pTag->GetPlace()
+                   : -1;
+    }
+    Tag Insert(int nPlace, std::string_view name, std::string_view value, Kind eKind) const {
+        if (nPlace < 0 || !IsReadable(name, eKind)) {
+            return Tag();
+        }
+        return InsertAnyName(nPlace, name, value, eKind);
+    }
+    Tag InsertAnyName(int nPlace, std::string_view name, std::string_view value, Kind eKind) const {
+        const std::string strName(name);
+        const std::string strValue(value);
+        return Fetch([&](COrvelTag1** pp) {
+            return m_pTag->InsertTag(nPlace, strName.c_str(), strValue.c_str(),
+                                     static_cast<ORVEL_TAGMODE>(eKind), pp);
+        });
+    }
+    // append_copy into a tree other than src's.
+    Tag AppendCopyFromOtherTree(const Tag& src) const;
 
     template <class Filter>
     friend class ChildRange;
@@ -378,19 +539,22 @@ private:
 // Which children a range takes: every one.
 struct EveryChild {
     bool Takes(const Tag&, bool) const noexcept { return true; }
+    int Count(COrvelTag1* pParent) const { return pParent->GetTagCount(nullptr); }
 };
 
 // Those whose name matches as the tree compares names (an empty name matches none).
 class ChildrenNamed {
 public:
-    explicit ChildrenNamed(const std::string& strName) : m_strName(strName) {}
+    explicit ChildrenNamed(std::string_view name) : m_strName(name) {}
     bool Takes(const Tag& child, bool bNoCase) const {
+        const std::string_view name = child.name_view();
         if (m_strName.empty()) {
             return false;
         }
-        const CString strName = Guarded([&] { return child.handle()->GetName(); });
-        return (bNoCase ? OrvelCompareNoCase(strName, m_strName.c_str())
-                        : std::strcmp(strName, m_strName.c_str())) == 0;
+        return bNoCase ? OrvelCompareNoCase(name.data(), m_strName.c_str()) == 0 : name == m_strName;
+    }
+    int Count(COrvelTag1* pParent) const {
+        return m_strName.empty() ? 0 : pParent->GetTagCount(m_strName.c_str());
     }
 
 private:
@@ -417,7 +581,8 @@ public:
         reference operator*() const noexcept { return m_current; }
         pointer operator->() const noexcept { return &m_current; }
         iterator& operator++() {
-            Seek(m_nIndex + 1);
+            Step();
+            Seek();
             return *this;
         }
         // An input iterator: the copy returned holds the tag it was on.
@@ -427,48 +592,69 @@ public:
             return old;
         }
         friend bool operator==(const iterator& a, const iterator& b) noexcept {
-            return a.m_nIndex == b.m_nIndex;
+            return a.m_nStep == b.m_nStep;
         }
         friend bool operator!=(const iterator& a, const iterator& b) noexcept {
-            return a.m_nIndex != b.m_nIndex;
+            return a.m_nStep != b.m_nStep;
         }
 
     private:
         friend class ChildRange;
-        iterator(const ChildRange* pRange, int nIndex) : m_pRange(pRange) {
+        explicit iterator(const ChildRange* pRange) : m_pRange(pRange), m_nStep(0) {
             m_current.m_bNoCase = pRange->m_parent.NoCase();
-            Seek(nIndex);
+            COrvelTag1* pParent = pRange->m_parent.Handle();
+            if (pParent == nullptr || !detail::Guarded([&] {
+                    return pParent->GetRelative(ORVEL_RELATIVE_FIRST_CHILD, &m_current.m_pTag);
+                })) {
+                m_nStep = -1;
+                return;
+            }
+            Seek();
         }
 
-        // On the first child at nIndex or after it that the range takes; at the
-        // end (-1) when there is none. The child list is read by index, once.
-        void Seek(int nIndex) {
-            COrvelTag1* pParent = m_pRange->m_parent.Handle();
-            for (;; ++nIndex) {
-                if (m_current.m_pTag != nullptr) {
-                    std::exchange(m_current.m_pTag, nullptr)->Release();
-                }
-                if (pParent == nullptr ||
-                    !detail::Guarded([&] { return pParent->GetTag(nIndex, &m_current.m_pTag); })) {
-                    m_nIndex = -1;
+        // To the next sibling: the handle itself moves when nobody else holds
+        // it, so that a walk makes no handle per child.
+        void Step() {
+            COrvelTag1* pTag = m_current.m_pTag;
+            ++m_nStep;
+            if (detail::IsUnshared(pTag)) {
+                if (pTag->MoveToSibling(1)) {
                     return;
                 }
-                if (m_pRange->m_filter.Takes(m_current, m_current.m_bNoCase)) {
-                    m_nIndex = nIndex;
+            } else {
+                COrvelTag1* pNext = nullptr;
+                if (detail::Guarded([&] { return pTag->GetRelative(ORVEL_RELATIVE_NEXT_SIBLING, &pNext); })) {
+                    m_current.m_pTag = pNext;
+                    pTag->Release();
                     return;
                 }
+            }
+            std::exchange(m_current.m_pTag, nullptr)->Release();
+            m_nStep = -1;
+        }
+        // On the first child from the current one on that the range takes.
+        void Seek() {
+            while (m_nStep >= 0 && !m_pRange->m_filter.Takes(m_current, m_current.m_bNoCase)) {
+                Step();
             }
         }
 
         const ChildRange* m_pRange = nullptr;
-        int m_nIndex = -1;
+        std::ptrdiff_t m_nStep = -1;  // children passed; -1 at the end
         Tag m_current;
     };
 
-    iterator begin() const { return iterator(this, 0); }
+    iterator begin() const { return iterator(this); }
     iterator end() const noexcept { return iterator(); }
     // True when there is no child in the range.
     bool empty() const { return begin() == end(); }
+    // The number of children in the range.
+    std::size_t size() const {
+        COrvelTag1* pParent = m_parent.Handle();
+        return pParent == nullptr
+                   ? 0
+                   : static_cast<std::size_t>(detail::Guarded([&] { return m_filter.Count(pParent); }));
+    }
 
     ChildRange(const ChildRange&) = default;
     ChildRange& operator=(const ChildRange&) = delete;
@@ -482,35 +668,30 @@ private:
     Filter m_filter;
 };
 
-// A single-pass range: its iterators share the attribute they are on, so that
-// a step reuses the same strings. A range made from a named tag refers to it;
-// one made from a temporary tag holds it.
+// A range over a tag's attributes, whose pairs are views of the tree's texts:
+// they stay valid after the walk (see the top of this header). A range made
+// from a named tag refers to it; one made from a temporary tag holds it.
 class Attrs {
 public:
     class iterator {
     public:
-        using iterator_category = std::input_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
         using value_type = Attr;
         using difference_type = std::ptrdiff_t;
         using pointer = const Attr*;
         using reference = const Attr&;
 
         iterator() noexcept = default;
-        reference operator*() const noexcept { return m_pRange->m_current; }
-        pointer operator->() const noexcept { return &m_pRange->m_current; }
+        reference operator*() const noexcept { return m_current; }
+        pointer operator->() const noexcept { return &m_current; }
         iterator& operator++() {
-            m_nIndex = m_pRange->Seek(m_nIndex + 1);
+            Seek(m_nIndex + 1);
             return *this;
         }
-        // The attribute it was on, kept in a copy.
-        struct Kept {
-            Attr attr;
-            const Attr& operator*() const noexcept { return attr; }
-        };
-        Kept operator++(int) {
-            Kept kept{**this};
+        iterator operator++(int) {
+            iterator old = *this;
             ++*this;
-            return kept;
+            return old;
         }
         friend bool operator==(const iterator& a, const iterator& b) noexcept {
             return a.m_nIndex == b.m_nIndex;
@@ -521,19 +702,33 @@ public:
 
     private:
         friend class Attrs;
-        iterator(const Attrs* pRange, int nIndex) noexcept : m_pRange(pRange), m_nIndex(nIndex) {}
+        iterator(COrvelTag1* pTag, int nIndex) : m_pTag(pTag) { Seek(nIndex); }
 
-        const Attrs* m_pRange = nullptr;
+        // On attribute nIndex; at the end (-1) when there is none.
+        void Seek(int nIndex) {
+            stOrvelText name;
+            stOrvelText value;
+            if (m_pTag == nullptr || !m_pTag->GetAttrTexts(nIndex, name, value)) {
+                m_nIndex = -1;
+                return;
+            }
+            m_nIndex = nIndex;
+            m_current.m_name = detail::View(name);
+            m_current.m_value = detail::View(value);
+        }
+
+        COrvelTag1* m_pTag = nullptr;
         int m_nIndex = -1;
+        Attr m_current;
     };
 
-    iterator begin() const {
-        COrvelTag1* pTag = m_tag.Handle();
-        m_nCount = pTag == nullptr ? 0 : detail::Guarded([&] { return pTag->GetAttrCount(); });
-        return iterator(this, Seek(0));
-    }
+    iterator begin() const { return iterator(m_tag.Handle(), 0); }
     iterator end() const noexcept { return iterator(); }
     bool empty() const { return begin() == end(); }
+    std::size_t size() const {
+        COrvelTag1* pTag = m_tag.Handle();
+        return pTag == nullptr ? 0 : static_cast<std::size_t>(pTag->GetAttrCount());
+    }
 
     Attrs(const Attrs&) = default;
     Attrs& operator=(const Attrs&) = delete;
@@ -543,19 +738,7 @@ private:
     explicit Attrs(const Tag& tag) noexcept : m_tag(tag) {}
     explicit Attrs(Tag&& tag) noexcept : m_tag(std::move(tag)) {}
 
-    // Reads attribute nIndex into m_current: nIndex, or -1 when there is none.
-    int Seek(int nIndex) const {
-        if (nIndex >= m_nCount || !detail::Guarded([&] {
-                return m_tag.Handle()->GetAttr(nIndex, m_current.m_strName, m_current.m_strValue);
-            })) {
-            return -1;
-        }
-        return nIndex;
-    }
-
     detail::RangeTag m_tag;
-    mutable int m_nCount = 0;  // read when a walk begins
-    mutable Attr m_current;
 };
 
 inline Attrs Tag::attrs() const& {
@@ -570,11 +753,11 @@ inline Children Tag::children() const& {
 inline Children Tag::children() && {
     return Children(std::move(*this), detail::EveryChild());
 }
-inline NamedChildren Tag::children(const std::string& strName) const& {
-    return NamedChildren(*this, detail::ChildrenNamed(strName));
+inline NamedChildren Tag::children(std::string_view name) const& {
+    return NamedChildren(*this, detail::ChildrenNamed(name));
 }
-inline NamedChildren Tag::children(const std::string& strName) && {
-    return NamedChildren(std::move(*this), detail::ChildrenNamed(strName));
+inline NamedChildren Tag::children(std::string_view name) && {
+    return NamedChildren(std::move(*this), detail::ChildrenNamed(name));
 }
 
 // One tag document, created through the library's factory and initialized.
@@ -619,33 +802,60 @@ public:
         std::swap(m_eSpaceMode, other.m_eSpaceMode);
     }
 
-    // Reads markup, adding its top-level tags after those already in the tree;
-    // tags read before a failure stay. A text that holds a zero byte is not
-    // read: it fails with no code or message, at the zero byte.
+    // Every load replaces the tree with the one read. After a failure the
+    // document holds an empty tree, and the Result says why. Tags taken
+    // before keep the old tree.
+    //
+    // The markup: exactly these bytes. A zero byte among them fails the load as
+    // it fails a file's, ECT250 at it.
+    Result load_string(std::string_view markup) {
+        return Replacing([&] { return append_string(markup); });
+    }
+    // The same for a std::string (read where it stands) and a zero-terminated text.
     Result load_string(const std::string& strMarkup) {
-        const std::size_t nZero = strMarkup.find('\0');
-        if (nZero != std::string::npos && m_pDocument != nullptr) {
-            return ZeroByteAt(strMarkup, nZero);
+        return Replacing([&] { return append_string(strMarkup); });
+    }
+    Result load_string(const char* pszMarkup) {
+        return Replacing([&] { return append_string(pszMarkup); });
+    }
+    // A file's markup. An empty file fails with no message.
+    Result load_file(const std::string& strPath) {
+        return Replacing([&] { return ReadFile(strPath); });
+    }
+    // Everything the stream gives, as load_string reads it. A stream that
+    // fails before its end fails the load with no message.
+    template <class IStream, std::enable_if_t<std::is_base_of<std::istream, IStream>::value, int> = 0>
+    Result load(IStream& in) {
+        std::string strMarkup;
+        char aChunk[65536];
+        while (in.read(aChunk, sizeof(aChunk)) || in.gcount() > 0) {
+            strMarkup.append(aChunk, static_cast<std::size_t>(in.gcount()));
+            if (!in) {
+                break;
+            }
+        }
+        if (in.bad()) {
+            clear();
+            return Failed();
+        }
+        return load_string(std::string_view(strMarkup));
+    }
+
+    // The appending read of the library: adds the markup's top-level tags after
+    // those already in the tree; tags read before a failure stay.
+    Result append_string(std::string_view markup) {
+        return Outcome([&] { return m_pDocument->ReadBytes(markup.data(), markup.size()); });
+    }
+    Result append_string(const std::string& strMarkup) {
+        if (std::memchr(strMarkup.data(), 0, strMarkup.size()) != nullptr) {
+            return append_string(std::string_view(strMarkup));
         }
         return Outcome([&] { return m_pDocument->ReadString(strMarkup.c_str()); });
     }
-    // The same for a zero-terminated text, read where it stands.
-    Result load_string(const char* pszMarkup) {
+    Result append_string(const char* pszMarkup) {
         return Outcome([&] { return m_pDocument->ReadString(pszMarkup); });
     }
-    // Reads a file's markup the same way. An empty file fails with no message.
-    Result load_file(const std::string& strPath) {
-        if (m_pDocument == nullptr) {
-            return Failed();
-        }
-        CVornErrorInfo before;
-        const int bHadReport = m_pDocument->GetVornErrorInfo(before);
-        Result result = Outcome([&] { return m_pDocument->ReadFile(strPath.c_str()); });
-        if (!result && bHadReport && IsEmptyFile(strPath) && SameReport(before)) {
-            return Failed();  // the report is the earlier one: an empty file is failed without one
-        }
-        return result;
-    }
+
     // Writes the tree to a file, one tag a line, four spaces a level.
     Result save_file(const std::string& strPath, LineEnd eLineEnd = LineEnd::lf) const {
         return Outcome([&] {
@@ -659,6 +869,18 @@ public:
         Result result = Outcome([&] { return m_pDocument->WriteString(strMarkup); });
         if (result) {
             strOut.append(strMarkup.GetString(), static_cast<std::size_t>(strMarkup.GetLength()));
+        }
+        return result;
+    }
+    // Writes the tree's markup, as one line, to the stream; nothing when the
+    // write fails (see the Result).
+    template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
+    Result save(OStream& out) const {
+        std::string strMarkup;
+        Result result = save_string(strMarkup);
+        if (result) {
+            // width() gives the stream's std::streamsize, which <iosfwd> does not declare everywhere.
+            out.write(strMarkup.data(), static_cast<decltype(out.width())>(strMarkup.size()));
         }
         return result;
     }
@@ -711,14 +933,14 @@ private:
         return result;
     }
 
-    static Result ZeroByteAt(const std::string& strMarkup, std::size_t nZero) {
-        Result result = Failed();
-        const std::size_t nLineStart =
-            nZero == 0 ? 0 : strMarkup.rfind('\n', nZero - 1) + 1;  // npos + 1 is 0
-        result.m_nOffset = static_cast<long long>(nZero);
-        result.m_nLine =
-            1 + static_cast<long long>(std::count(strMarkup.begin(), strMarkup.begin() + nZero, '\n'));
-        result.m_nColumn = static_cast<long long>(nZero - nLineStart) + 1;
+    // A load into an empty tree, which stays empty when the load fails.
+    template <class Load>
+    Result Replacing(const Load& load) {
+        clear();
+        Result result = load();
+        if (!result) {
+            clear();
+        }
         return result;
     }
 
@@ -734,14 +956,29 @@ private:
         Result result = Failed();
         CVornErrorInfo info;
         if (m_pDocument->GetVornErrorInfo(info)) {
-            detail::AssignStdString(result.m_strCode, info.strCode);
-            detail::AssignStdString(result.m_strMessage, info.strMessage);
+            result.m_strCode.assign(info.strCode.GetString(),
+                                    static_cast<std::size_t>(info.strCode.GetLength()));
+            result.m_strMessage.assign(info.strMessage.GetString(),
+                                       static_cast<std::size_t>(info.strMessage.GetLength()));
             result.m_bUtf8 = OrvelGetCodePage() == ORVEL_CP_UTF8;
             if (!m_pDocument->GetErrorPosition(result.m_nOffset, result.m_nLine, result.m_nColumn)) {
                 result.m_nOffset = -1;
                 result.m_nLine = 0;
                 result.m_nColumn = 0;
             }
+        }
+        return result;
+    }
+
+    Result ReadFile(const std::string& strPath) {
+        if (m_pDocument == nullptr) {
+            return Failed();
+        }
+        CVornErrorInfo before;
+        const int bHadReport = m_pDocument->GetVornErrorInfo(before);
+        Result result = Outcome([&] { return m_pDocument->ReadFile(strPath.c_str()); });
+        if (!result && bHadReport && SameReport(before) && IsEmptyFile(strPath)) {
+            return Failed();  // the report is the earlier one: an empty file is failed without one
         }
         return result;
     }
@@ -753,10 +990,15 @@ private:
                after.strCode == before.strCode && after.strMessage == before.strMessage;
     }
 
+    // Whether the file opens and holds no byte.
     static bool IsEmptyFile(const std::string& strPath) {
-        std::error_code error;
-        return std::filesystem::is_regular_file(strPath, error) &&
-               std::filesystem::file_size(strPath, error) == 0 && !error;
+        std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+        if (pFile == nullptr) {
+            return false;
+        }
+        const bool bEmpty = std::fgetc(pFile) == EOF;
+        std::fclose(pFile);
+        return bEmpty;
     }
 
     COrvelDocument1* m_pDocument = nullptr;
@@ -764,14 +1006,58 @@ private:
     SpaceMode m_eSpaceMode = SpaceMode::trim;
 };
 
-}  // namespace orvel
+// std::cout << doc: the tree's markup as one line (see Document::save).
+template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
+OStream& operator<<(OStream& out, const Document& doc) {
+    doc.save(out);
+    return out;
+}
 
-// An attribute binds as its name and its value: const auto& [name, value] = attr.
-namespace std {
-template <>
-struct tuple_size<orvel::Attr> : integral_constant<size_t, 2> {};
-template <size_t I>
-struct tuple_element<I, orvel::Attr> {
-    using type = string_view;
-};
-}  // namespace std
+inline Tag Tag::append_copy(const Tag& src) const {
+    if (m_pTag == nullptr || src.m_pTag == nullptr) {
+        return Tag();
+    }
+    // Copied first into a tree of its own, so that a copy into src itself, or
+    // below it, never walks what it adds.
+    Document staging(name_match());
+    const Tag copy = staging.root().AppendCopyFromOtherTree(src);
+    return AppendCopyFromOtherTree(copy);
+}
+
+inline Tag Tag::AppendCopyFromOtherTree(const Tag& src) const {
+    auto copyOne = [](const Tag& parent, const Tag& from) {
+        const Tag to =
+            parent.InsertAnyName(parent.child_count(), from.name_view(), from.value_view(), from.kind());
+        for (const auto& [name, value] : from.attrs()) {
+            to.set_attr(name, value);
+        }
+        return to;
+    };
+    // Depth first, without recursion: trees may be deeper than the stack.
+    const Tag top = copyOne(*this, src);
+    Tag from = src.first_child();
+    Tag to = top;  // the copy of from's parent
+    for (int nDepth = 1; from && nDepth > 0;) {
+        const Tag copied = copyOne(to, from);
+        if (Tag child = from.first_child()) {
+            from = std::move(child);
+            to = copied;
+            ++nDepth;
+            continue;
+        }
+        for (;;) {
+            if (Tag next = from.next_sibling()) {
+                from = std::move(next);
+                break;
+            }
+            if (--nDepth == 0) {
+                break;
+            }
+            from = from.parent();
+            to = to.parent();
+        }
+    }
+    return top;
+}
+
+}  // namespace orvel

@@ -1,5 +1,6 @@
 // The one header a host includes: documents, tag handles, the factory, the
-// base class with its error report, and the platform types they use.
+// base class with its error report, the platform types they use, and the
+// version.
 #pragma once
 
 #include "OrvelArray.h"
@@ -12,4 +13,5 @@
 #include "OrvelString.h"
 #include "OrvelTag1.h"
 #include "OrvelTagTypes.h"
+#include "OrvelTagVersion.h"
 #include "VornBase.h"

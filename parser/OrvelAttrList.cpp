@@ -5,20 +5,6 @@
 #include "OrvelMessages.h"
 #include "OrvelReader.h"
 
-namespace {
-// The closing quote q from i on, a character of its own; n when none.
-template <class Finder>
-int FindQuote(const Finder& finder, const char* s, int i, int n, char q) {
-    for (;;) {
-        i = finder.Find(i, ORVEL_BC_QUOTE);
-        if (i == n || s[i] == q) {
-            return i;
-        }
-        ++i;  // the other quote is text here
-    }
-}
-}  // namespace
-
 int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                                        CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
     return Reader().StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
@@ -47,20 +33,15 @@ int COrvelReader::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CStrin
     return nResult;
 }
 
-int COrvelReader::SplitHead(const char* s, int n, [[maybe_unused]] const char* pReadEnd, int& nNameEnd) {
+int COrvelReader::SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd) {
     m_arrRawAttr.Clear();
     nNameEnd = 0;
-#if ORVEL_HAVE_SSE2
-    HeadMasks masks;
-    if (pReadEnd != nullptr && masks.Build(s, n, pReadEnd)) {
-        return SplitHeadWith(masks, s, n, nNameEnd);
-    }
-#endif
-    return SplitHeadWith(HeadScan(m_pClasses, s, n), s, n, nNameEnd);
+    HeadBlocks blocks(m_pClasses, s, n, pReadEnd != nullptr ? pReadEnd : s + n);
+    return SplitHeadWith(blocks, s, n, nNameEnd);
 }
 
 template <class Finder>
-int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd) {
+int COrvelReader::SplitHeadWith(Finder& finder, const char* s, int n, int& nNameEnd) {
     int i = finder.SkipSpaces(0);
     if (i == n) {
         ReportHead(__LINE__, ORVEL_MSG_ECT170, 0);
@@ -69,9 +50,13 @@ int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int&
     nNameEnd = finder.Find(i, ORVEL_BC_SPACE);
     i = nNameEnd;
     while (i < n) {
-        i = finder.SkipSpaces(i + 1);
-        if (i == n) {
-            break;
+        // Mostly one space between attributes, and the quote right after "=".
+        ++i;
+        if (finder.IsSpaceOrEnd(i)) {
+            i = finder.SkipSpaces(i);
+            if (i == n) {
+                break;
+            }
         }
         const int nNameStart = i;
         const int nEq = finder.Find(i, ORVEL_BC_EQ);
@@ -79,13 +64,16 @@ int COrvelReader::SplitHeadWith(const Finder& finder, const char* s, int n, int&
             ReportHead(__LINE__, ORVEL_MSG_ECT230, nNameStart);
             return 0;
         }
-        i = finder.SkipSpaces(nEq + 1);
+        i = nEq + 1;
+        if (finder.IsSpaceOrEnd(i)) {
+            i = finder.SkipSpaces(i);
+        }
         if (i == n || (s[i] != '\'' && s[i] != '"')) {
             ReportHead(__LINE__, ORVEL_MSG_ECT200, i, s + nNameStart, nEq - nNameStart);
             return 0;
         }
         const int nOpen = i;
-        const int nClose = FindQuote(finder, s, nOpen + 1, n, s[nOpen]);
+        const int nClose = finder.FindQuote(nOpen + 1, s[nOpen]);
         if (nClose == n) {
             ReportHead(__LINE__, ORVEL_MSG_ECT210, nOpen);
             return 0;

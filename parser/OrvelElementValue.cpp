@@ -4,7 +4,6 @@
 
 #include "OrvelMessages.h"
 #include "OrvelReader.h"
-#include "OrvelStack.h"
 
 int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
     return Reader().GetTagValue(pos, strName, strValue);
@@ -58,15 +57,7 @@ int COrvelReader::FailTooDeep() {
 }
 
 int COrvelReader::ParseChild(COrvelTagPosition pos) {
-    if (!CheckNesting(m_nDepth)) {
-        return 0;
-    }
-    ++m_nDepth;
-    int nResult = 0;
-    auto parse = [&] { nResult = m_doc.DataParse(pos); };
-    OrvelCallNested(m_nDepth, parse);
-    --m_nDepth;
-    return nResult;
+    return m_doc.DataParse(pos);
 }
 
 int COrvelReader::CheckEndTag(const char* pName, int nName) {

@@ -1,12 +1,14 @@
 // The two ways the attribute list parser finds bytes in a head by their class
-// (white space, "=", a quote). HeadScan scans from a start, character by
-// character, and takes any head. HeadMasks holds a bit for each byte of a short
-// head (built from the input with its double-byte characters walked, or from a
-// head with no byte above 0x7F) and finds with one bit operation. Both answer with the index of the first
-// byte found from an index (at most the head's length) on, or the head's length when there is none.
+// (white space, "=", a quote). HeadBlocks takes any head, and makes bit masks
+// of it 64 bytes at a time as the finds go forward. HeadMasks holds the masks
+// of a short head at the cursor, built while its ">" is found, and finds with
+// one bit operation. Both answer with the index of the first byte found from
+// an index (at most the head's length) on, or the head's length when there is
+// none.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "OrvelIntrinsics.h"
 #if ORVEL_HAVE_SSE2
@@ -15,64 +17,122 @@
 
 #include "OrvelByteClass.h"
 #include "OrvelOutOfLine.h"
+#include "OrvelScanKernel.h"
 
-class HeadScan {
+// Finds bytes of a head of any length through bit masks of 64 bytes at a time,
+// made as the finds go forward: every find starts at or after the byte where
+// the one before it started, so each block is made once, after the one before
+// it. The bytes above 0x7F are walked as the characters they start (pClasses
+// tells the lead bytes): the second byte of a double-byte character is never
+// white space, "=" or a quote, and a lead byte in the last place takes the end
+// of the head with it. The head's bytes may be read in blocks up to pReadEnd
+// (at least s + n).
+class HeadBlocks {
 public:
-    HeadScan(const unsigned char* pClasses, const char* s, int n) : m_pClasses(pClasses), m_s(s), m_n(n) {}
+    HeadBlocks(const unsigned char* pClasses, const char* s, int n, const char* pReadEnd)
+        : m_pClasses(pClasses), m_s(s), m_pReadEnd(pReadEnd), m_n(n), m_nBase(-kBlock), m_nCarry(0) {
+        Advance();
+    }
 
-    int SkipSpaces(int i) const {
-        return static_cast<int>(OrvelSkipSpaces(m_pClasses, m_s + i, m_s + m_n) - m_s);
-    }
+    int SkipSpaces(int i) { return Next<kOther>(i); }
     // Whether byte i, a character's first, is white space or the head's end (i == n).
-    bool IsSpaceOrEnd(int i) const {
-        return i == m_n || (m_pClasses[static_cast<unsigned char>(m_s[i])] & ORVEL_BC_SPACE) != 0;
+    bool IsSpaceOrEnd(int i) {
+        Reach(i);
+        return ((m_nSpace >> (i - m_nBase)) & 1) != 0;
     }
-    // nStop is one of ORVEL_BC_SPACE, ORVEL_BC_EQ and ORVEL_BC_QUOTE. A lead
-    // byte in the last place takes the end of the head with it.
-    int Find(int i, unsigned nStop) const {
-        const char* p = OrvelScanText(m_pClasses, m_s + i, m_s + m_n, nStop);
-        if (p < m_s + m_n && (m_pClasses[static_cast<unsigned char>(*p)] & ORVEL_BC_LEAD)) {
-            return m_n;
-        }
-        return static_cast<int>(p - m_s);
-    }
+    // nStop is ORVEL_BC_SPACE or ORVEL_BC_EQ.
+    int Find(int i, unsigned nStop) { return nStop == ORVEL_BC_SPACE ? Next<kSpace>(i) : Next<kEq>(i); }
+    // The quote q (' or ") from i on.
+    int FindQuote(int i, char q) { return q == '"' ? Next<kQuot>(i) : Next<kApos>(i); }
 
 private:
+    enum { kBlock = 64 };
+    enum Mask { kSpace, kOther, kEq, kApos, kQuot };
+
+    void Reach(int i) {
+        if (i - m_nBase >= kBlock) {
+            AdvanceTo(i);
+        }
+    }
+    ORVEL_NOINLINE void AdvanceTo(int i) {
+        do {
+            Advance();
+        } while (i - m_nBase >= kBlock);
+    }
+    // The first byte of the mask's class from i on; every block's mask has the
+    // end's bit where the head ends in it, so one is always found.
+    template <Mask kMask>
+    int Next(int i) {
+        Reach(i);
+        for (;;) {
+            const std::uint64_t nBits = (kMask == kSpace   ? m_nSpace
+                                         : kMask == kOther ? m_nOther
+                                         : kMask == kEq    ? m_nEq
+                                         : kMask == kApos  ? m_nApos
+                                                           : m_nQuot) >>
+                                        (i - m_nBase);
+            if (nBits != 0) {
+                return i + OrvelLowestBit64(nBits);
+            }
+            i = m_nBase + kBlock;
+            AdvanceTo(i);
+        }
+    }
+    // The masks of the next block.
+    void Advance() {
+        m_nBase += kBlock;
+        const int nLeft = m_n - m_nBase;  // the head's bytes in this block, if fewer than 64
+        const char* p = m_s + m_nBase;
+        char aCopy[kBlock];
+        if (m_pReadEnd - p < kBlock) {
+            // (Only the head's last block: a block with 64 bytes of it lies within it.)
+            std::memset(aCopy, 0, sizeof(aCopy));
+            std::memcpy(aCopy, p, static_cast<std::size_t>(nLeft));
+            p = aCopy;
+        }
+        OrvelBlockClasses classes;
+        OrvelScanKernelInUse().pfnClassify64(p, classes);
+        const std::uint64_t nHigh = classes.nHigh;
+        const std::uint64_t nSpace = classes.nSpace;
+        const std::uint64_t nEnd = nLeft < kBlock ? std::uint64_t(1) << nLeft : 0;
+        const std::uint64_t nHead = nEnd - 1;  // all ones for a whole block
+        std::uint64_t nSecond = m_nCarry;
+        m_nCarry = 0;
+        for (std::uint64_t nWalk = nHigh & nHead & ~nSecond; nWalk != 0; nWalk &= nWalk - 1) {
+            const int j = OrvelLowestBit64(nWalk);
+            if (m_pClasses[static_cast<unsigned char>(p[j])] & ORVEL_BC_LEAD) {
+                if (j == kBlock - 1) {
+                    m_nCarry = 1;  // the next block's first byte
+                } else {
+                    nSecond |= std::uint64_t(2) << j;
+                    nWalk &= ~(std::uint64_t(2) << j);
+                }
+            }
+        }
+        const std::uint64_t nPlain = nHead & ~nSecond;
+        m_nSpace = (nSpace & nPlain) | nEnd;
+        m_nOther = (~nSpace & nHead) | nSecond | nEnd;
+        m_nEq = (classes.nEq & nPlain) | nEnd;
+        m_nApos = (classes.nApos & nPlain) | nEnd;
+        m_nQuot = (classes.nQuot & nPlain) | nEnd;
+    }
     const unsigned char* m_pClasses;
     const char* m_s;
+    const char* m_pReadEnd;
     int m_n;
+    int m_nBase;             // the first byte of the current block
+    std::uint64_t m_nCarry;  // 1 when the next block starts with a second byte
+    std::uint64_t m_nSpace;
+    std::uint64_t m_nOther;  // the bytes that are not white space
+    std::uint64_t m_nEq;
+    std::uint64_t m_nApos;
+    std::uint64_t m_nQuot;
 };
 
 #if ORVEL_HAVE_SSE2
 class HeadMasks {
 public:
     enum { kMaxLength = 63 };  // the bit after the last byte marks the end
-
-    // Reads the head in blocks of sixteen bytes, which may run on past its end up
-    // to pReadEnd; false when the head is too long for that or holds a byte above
-    // 0x7F.
-    bool Build(const char* s, int n, const char* pReadEnd) {
-        if (n > kMaxLength || pReadEnd - s < ((n + 15) & ~15)) {
-            return false;
-        }
-        std::uint64_t nHigh = 0;
-        std::uint64_t nSpace = 0;
-        std::uint64_t nEq = 0;
-        std::uint64_t nQuote = 0;
-        for (int i = 0; i < n; i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            nHigh |= Bits(bytes) << i;
-            nSpace |= Bits(Spaces(bytes)) << i;
-            nEq |= Bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))) << i;
-            nQuote |= Bits(Quotes(bytes)) << i;
-        }
-        if ((nHigh & ((std::uint64_t(1) << n) - 1)) != 0) {
-            return false;
-        }
-        m_nSecond = 0;
-        Take(nSpace, nEq, nQuote, n);
-        return true;
-    }
 
     // One pass over the input that finds a head and its bytes' classes at once:
     // from s, the first byte of a head, blocks of sixteen bytes up to pReadEnd
@@ -114,6 +174,7 @@ public:
                 if (nGt >= kMaxLength || s[nGt] != '>') {
                     return false;
                 }
+                m_s = s;
                 m_nSecond = nSecond;
                 m_bAmpersand = (nAmpersand & ((std::uint64_t(1) << nGt) - 1)) != 0;
                 Take(nSpace & ~nSecond, nEq & ~nSecond, nQuote & ~nSecond, nGt);
@@ -167,8 +228,16 @@ public:
 
     int SkipSpaces(int i) const { return Next(m_nOther, i); }
     bool IsSpaceOrEnd(int i) const { return ((m_nSpace >> i) & 1) != 0; }
-    int Find(int i, unsigned nStop) const {
-        return Next(nStop == ORVEL_BC_SPACE ? m_nSpace : (nStop == ORVEL_BC_EQ ? m_nEq : m_nQuote), i);
+    int Find(int i, unsigned nStop) const { return Next(nStop == ORVEL_BC_SPACE ? m_nSpace : m_nEq, i); }
+    // The quote q (' or ") from i on: the other quote is text here.
+    int FindQuote(int i, char q) const {
+        for (;;) {
+            i = Next(m_nQuote, i);
+            if (m_s[i] == q || ((m_nQuote >> i) >> 1) == 0) {
+                return i;  // q, or the end, whose bit is the last
+            }
+            ++i;
+        }
     }
 
 private:
@@ -194,7 +263,8 @@ private:
     // Every mask has the end's bit, so one is always found.
     static int Next(std::uint64_t nMask, int i) { return i + OrvelLowestBit64(nMask >> i); }
 
-    // No member is set before a Build: each is written before it is read.
+    // No member is set before BuildHead: each is written before it is read.
+    const char* m_s;
     std::uint64_t m_nSecond;
     std::uint64_t m_nSpace;
     std::uint64_t m_nOther;  // the bytes that are not white space

@@ -167,7 +167,10 @@ int COrvelParallelRead::ThreadsFor(COrvelDocument1& doc, std::size_t n) {
     if (nThreads == 0) {
         nThreads = static_cast<int>(std::thread::hardware_concurrency());
     }
-    if (nThreads <= 1 || n < nMinBytes || COrvelReader::RouteOf(doc) != ORVEL_READ_ROUTE_IN_PLACE) {
+    // A read whose findings are recorded (OrvelRecordReads) is read serially:
+    // the parts' readers record nothing.
+    if (nThreads <= 1 || n < nMinBytes || COrvelReader::RouteOf(doc) != ORVEL_READ_ROUTE_IN_PLACE ||
+        doc.State().m_pReadRecord != nullptr) {
         return 1;
     }
     if (static_cast<std::size_t>(nThreads) > n / nPartBytes) {

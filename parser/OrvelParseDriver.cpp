@@ -76,6 +76,13 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
     if (m_bInPlace) {
         return ReadInPlace(parent);
     }
+    // Each level by steps is one more level of the steps' calls on the
+    // caller's stack (through GetTagValue, the base's or a derived one):
+    // past the limit or the stack's room, the tag is refused as too deep.
+    if (m_nDepth >= kMaxNesting || !m_stackRoom.HasRoom(m_nDepth + 1)) {
+        return FailTooDeep();
+    }
+    const COrvelDepthLevel level(m_nDepth);
     const int nStartIndex = m_doc.m_nBufIndex;
     CString strName;
     int bEmptyTag = 1;
@@ -109,10 +116,16 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
     pos = pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
+        const int nRawValue = attr.strValue.GetLength();
         VornBpTrimBoth(attr.strValue);
+        const bool bTrimmed = attr.strValue.GetLength() != nRawValue;
         m_doc.ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
+        const long long nReplaced = pTagData->ReplacedAttrCount();
         pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
+        if (m_pRecord != nullptr) {
+            NoteBySteps(bTrimmed, pTagData->ReplacedAttrCount() - nReplaced, strName, attr.strName);
+        }
     }
     return 1;
 }
@@ -135,7 +148,7 @@ int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
     const int nResult = ReadContentInPlace(nBase);
     if (!nResult) {
         m_arrOpen.SetSize(nBase);  // the read ends here
-        m_strValue.Empty();
+        m_texts.Clear();
     }
     return nResult;
 }
@@ -143,7 +156,7 @@ int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
 int COrvelReader::ReadContentInPlace(int nBase) {
     for (;;) {
         const int nTop = m_arrOpen.GetSize() - 1;
-        if (!TakeContentText(m_arrOpen[nTop].nValueStart)) {
+        if (!TakeContentText(m_arrOpen[nTop].text)) {
             return EndOfContent();
         }
         // The cursor is on a "<": the byte after it tells an end tag from a child.
@@ -227,6 +240,10 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     tag.name.n = nNameEnd;
     const int nAttrs = pAttrs == nullptr ? 0 : m_arrRawAttr.GetSize();  // none: the parent is missing
     const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd;  // a head in the input
+    if (m_arrNameLength.GetSize() < nAttrs) {
+        m_arrNameLength.SetSize(nAttrs);
+    }
+    int* pNameLengths = m_arrNameLength.GetData();
     for (int i = 0; i < nAttrs; ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
         char* pValue = pCopy + (raw.value.p - head.p);
@@ -246,10 +263,15 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
             nName = static_cast<int>(pNameEnd - pName);
         }
         pName[nName] = 0;
+        pNameLengths[i] = nName;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
     }
-    pTagData->SetPooledAttrs(tag.record, nAttrs);
+    if (m_pRecord == nullptr) {
+        pTagData->SetPooledAttrs(tag.record, nAttrs, pNameLengths);
+    } else {
+        SetPooledAttrsNoting(tag.record, head, eMode, pCopy, pAttrs, nAttrs, pNameLengths);
+    }
     return 1;
 }
 
@@ -273,29 +295,32 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     open.record = tag.record;
     open.name = tag.name;
     open.nStartIndex = nStartIndex;
-    open.nValueStart = m_strValue.GetLength();
+    open.text = m_texts.Open();
     if (pLt != nullptr && pLt > pCur) {
-        AppendContentText(open.nValueStart, pText, static_cast<int>(pLt - pText));
+        AppendContentText(open.text, pText, static_cast<int>(pLt - pText));
         MoveTo(pLt);
     }
     return 0;
 }
 
-void COrvelReader::AppendContentText(int nValueStart, const char* p, int n) {
-    if (m_strValue.GetLength() == nValueStart) {
+void COrvelReader::AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n) {
+    const char* pEnd = p + n;
+    const char* pText = OrvelSkipSpaces(m_pClasses, p, pEnd);
+    if (!m_texts.HoldsText(text)) {
         // Leading white space is trimmed from the value anyway: it is passed over,
         // so that indentation between child tags is never copied.
-        const char* pText = OrvelSkipSpaces(m_pClasses, p, p + n);
-        n -= static_cast<int>(pText - p);
-        p = pText;
-    }
-    if (n > 0) {
-        m_strValue.Append(p, n);
+        m_texts.AppendText(text, pText, static_cast<int>(pEnd - pText));
+    } else if (pText == pEnd) {
+        m_texts.AppendSpace(text, p, n);  // it may end the text
+    } else {
+        m_texts.AppendText(text, p, n);
     }
 }
 
-bool COrvelReader::TakeContentText(int nValueStart) {
-    if (m_strValue.GetLength() == nValueStart) {
+bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
+    // The content is copied as it is read, so the chunks behind the cursor are
+    // released as it goes: a long text or run of white space is never held twice.
+    if (!m_texts.HoldsText(text)) {
         // As AppendContentText would, in blocks. Between children there is
         // mostly only white space before the next "<": then nothing is scanned.
         const char* pCur = Cur();
@@ -306,10 +331,12 @@ bool COrvelReader::TakeContentText(int nValueStart) {
                 return true;
             }
         }
-        SkipSpace();
+        SkipSpaceReleasing();
     }
-    return ScanTextAcross(
-        ORVEL_BC_LT, [this, nValueStart](const char* p, int n) { AppendContentText(nValueStart, p, n); });
+    return ScanTextAcross(ORVEL_BC_LT, [this, text](const char* p, int n) {
+        AppendContentText(text, p, n);
+        ReleasePassed();
+    });
 }
 
 bool COrvelReader::EndTagInPlace(const stSpan& name) {
@@ -323,11 +350,10 @@ bool COrvelReader::EndTagInPlace(const stSpan& name) {
 }
 
 void COrvelReader::CloseInPlace(const stOpen& open) {
-    const int nText = m_strValue.GetLength() - open.nValueStart;
-    if (nText > 0) {
-        StoreValue(open.record, m_strValue.GetString() + open.nValueStart, nText, nullptr);
-        m_strValue.Truncate(open.nValueStart);
+    if (m_texts.HoldsText(open.text)) {
+        StoreValue(open.record, m_texts.Text(open.text), m_texts.Length(open.text), nullptr);
     }
+    m_texts.Close(open.text);
     ReleaseBehind(open.nStartIndex);
 }
 
@@ -348,10 +374,25 @@ void COrvelReader::StoreValue(COrvelTagData1::CPooledTag tag, const char* pText,
     pTagData->SetPooledValue(tag, PooledText(pCopy, nText));
 }
 
-void COrvelReader::ReleaseChunks(int nStartIndex) {
-    // Chunks that the finished tag's text passed through are behind the cursor for good.
-    const int nIndex = m_doc.m_nBufIndex;
-    for (int i = nStartIndex > 0 ? nStartIndex - 1 : 0; i < nIndex; ++i) {
+void COrvelReader::ReleaseChunks(int nFrom) {
+    // Chunks that the finished tag's text passed through are behind the cursor
+    // for good. Those already released are not looked at again: every close of
+    // many nested elements would otherwise walk the whole input behind it.
+    const int nTo = m_doc.m_nBufIndex;
+    if (nFrom > m_nReleasedTo || nTo < m_nReleasedFrom) {
+        for (int i = nFrom; i < nTo; ++i) {
+            m_doc.DeleteData(i);
+        }
+        m_nReleasedFrom = nFrom;
+        m_nReleasedTo = nTo;
+        return;
+    }
+    for (int i = nFrom; i < m_nReleasedFrom; ++i) {
         m_doc.DeleteData(i);
     }
+    for (int i = m_nReleasedTo; i < nTo; ++i) {
+        m_doc.DeleteData(i);
+    }
+    m_nReleasedFrom = nFrom < m_nReleasedFrom ? nFrom : m_nReleasedFrom;
+    m_nReleasedTo = nTo > m_nReleasedTo ? nTo : m_nReleasedTo;
 }

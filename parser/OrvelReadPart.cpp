@@ -7,7 +7,7 @@ int COrvelReader::EndOfContent() {
         // Where the next part begins: the serial read would go on with these
         // elements open and, when bText is false, none of their text read.
         m_pPartEnd->bStopped = true;
-        m_pPartEnd->bText = m_strValue.GetLength() > 0;
+        m_pPartEnd->bText = m_texts.HoldsText(COrvelOpenTexts::stMark());
         m_pPartEnd->arrOpen.Clear();
         for (int i = 0; i < m_arrOpen.GetSize(); ++i) {
             COrvelSplitName& name = m_pPartEnd->arrOpen.AddNew();
@@ -43,7 +43,7 @@ int COrvelReader::ReadPart(const char* p, int n, const COrvelSplitName* pOpen, i
         open.name.p = pOpen[i].p;
         open.name.n = pOpen[i].n;
         open.nStartIndex = 0;
-        open.nValueStart = 0;
+        open.text = m_texts.Open();
         parent = open.record;
     }
     if (!ReadContentInPlace(0)) {

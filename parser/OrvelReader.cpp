@@ -12,7 +12,10 @@ COrvelReader::COrvelReader(COrvelDocument1& doc)
       m_nHeadStart(0),
       m_pHeadAtCursor(nullptr),
       m_nDepth(0),
-      m_pPartEnd(nullptr) {}
+      m_pRecord(nullptr),
+      m_pPartEnd(nullptr),
+      m_nReleasedFrom(0),
+      m_nReleasedTo(0) {}
 
 void* COrvelReader::operator new(std::size_t nSize) {
     return OrvelAlloc(nSize);
@@ -27,8 +30,12 @@ void COrvelReader::BeginRead() {
     m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
+    m_pRecord = m_doc.State().m_pReadRecord;
+    m_stackRoom.Reset();
     m_arrOpen.Clear();
-    m_strValue.Empty();
+    m_texts.Clear();
+    m_nReleasedFrom = 0;
+    m_nReleasedTo = 0;
 }
 
 namespace {
@@ -42,7 +49,7 @@ void FreeStorage(CString& str) {
 void COrvelReader::EndRead() {
     m_arrOpen.RemoveAll();
     m_arrRawAttr.RemoveAll();
-    FreeStorage(m_strValue);
+    m_texts.Free();
     FreeStorage(m_strHead);
 }
 

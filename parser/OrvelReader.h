@@ -7,7 +7,8 @@
 // - by steps: DataParse, GetTagName, StartTagHeadCheck, StartTagTermCheck,
 //   GetTagValue and ReplacePredefinedEntities call one another through the
 //   virtual table, so that a derived class gets every call of the steps it
-//   replaces; an element's content recurses through DataParse.
+//   replaces; an element's content recurses through DataParse, on the
+//   caller's stack, as far as that stack has room (COrvelStackRoom).
 // - in place: while those six steps are the document's own, the top-level loop's
 //   DataParse reads the tag and its whole content without them: heads are split
 //   where they stand in the input, texts are copied once into the store's pool,
@@ -21,9 +22,12 @@
 #include "OrvelByteClass.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
+#include "OrvelOpenTexts.h"
 #include "OrvelOutOfLine.h"
+#include "OrvelReadRecord.h"
 #include "OrvelReadRoute.h"
 #include "OrvelSplitScan.h"
+#include "OrvelStackRoom.h"
 #include "OrvelString.h"
 #include "OrvelTagData1.h"
 
@@ -37,21 +41,20 @@ public:
     static void* operator new(std::size_t nSize);
     static void operator delete(void* p) noexcept;
 
-    // Called by COrvelDocument1's constructor, where the object is a
-    // COrvelDocument1 itself: the first call notes that class's own virtual table.
-    static void NoteOwnTable(const COrvelDocument1& doc) { OwnTable(&doc); }
-
     // Called as a read starts: takes the code page's byte classes and chooses the route.
     void BeginRead();
     // The route that a read of doc takes.
     static ORVEL_READ_ROUTE RouteOf(const COrvelDocument1& doc);
+    // Where the reads of doc record what they meet (OrvelReadRecord.h); null: nowhere.
+    static void SetRecord(COrvelDocument1& doc, stOrvelReadRecord* pRecord);
     // Called as a read ends: gives back the scratch that a deep or long input grew.
     void EndRead();
     // The chunk that the document's cursor has just entered ends at pEnd.
     void SetChunkEnd(const char* pEnd) { m_pChunkEnd = pEnd; }
     // Passes white space at the cursor, across chunks.
     void SkipSpace();
-    // SkipSpace between top-level tags, releasing the chunks behind the cursor as it goes.
+    // SkipSpace where nothing points into the input behind the cursor (between
+    // top-level tags, in content read in place), releasing those chunks as it goes.
     void SkipSpaceReleasing();
 
     // The steps' own work, for COrvelDocument1's protected operations.
@@ -77,11 +80,6 @@ public:
     int ReadPart(const char* p, int n, const COrvelSplitName* pOpen, int nOpen, bool bLast, stPartEnd& end);
 
 private:
-    // Whether the document's six read steps are COrvelDocument1's own.
-    static bool HasOwnReadSteps(const COrvelDocument1& doc);
-    // COrvelDocument1's own virtual table, taken from the first document constructed.
-    static const void* OwnTable(const COrvelDocument1* pConstructing = nullptr);
-
     // Bytes where they stand: in the input, in a string or in the store's pool.
     struct stSpan {
         const char* p = nullptr;
@@ -95,9 +93,9 @@ private:
     // An element of the in-place route whose end tag is still to come.
     struct stOpen {
         COrvelTagData1::CPooledTag record;
-        stSpan name;      // in the store's pool
-        int nStartIndex;  // the chunk where its start tag began
-        int nValueStart;  // where its text begins in m_strValue
+        stSpan name;                   // in the store's pool
+        int nStartIndex;               // the chunk where its start tag began
+        COrvelOpenTexts::stMark text;  // where its text begins in m_texts
     };
     // A tag just stored by the in-place route.
     struct stStored {
@@ -179,9 +177,25 @@ private:
     int SplitHead(const char* s, int n, const char* pReadEnd, int& nNameEnd);
     // Inlined into each caller, so that the finder's masks stay in registers.
     template <class Finder>
-    ORVEL_ALWAYS_INLINE int SplitHeadWith(const Finder& finder, const char* s, int n, int& nNameEnd);
+    ORVEL_ALWAYS_INLINE int SplitHeadWith(Finder& finder, const char* s, int n, int& nNameEnd);
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
                     int nRawName = 0);
+
+    // Adds nCount findings of a kind to the record; the first one's place and names are kept.
+    void NoteFinding(ORVEL_READ_FINDING eKind, long long nCount, long long nOffset, const char* pszTag,
+                     const char* pszAttr);
+    // The findings of one attribute stored by steps, the cursor on the tag's last ">".
+    void NoteBySteps(bool bTrimmed, long long nReplaced, const char* pszTag, const char* pszAttr);
+    // SetPooledAttrs for the head of the tag pszTag stored in place, the cursor
+    // on its ">", noting its findings: its attribute values trimmed (told from
+    // the raw ones in m_arrRawAttr) and those the store replaces.
+    void SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
+                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs,
+                              const int* pNameLengths);
+    // The offset of a head's first byte, the cursor on its ">".
+    long long HeadOffset(const stSpan& head) const {
+        return head.p == m_strHead.GetString() ? m_nHeadStart : m_doc.CursorOffset() - (Cur() - head.p);
+    }
 
     // Element content and end tags, shared by both routes.
     enum { kMaxNesting = 2000000 };  // deeper elements are refused with ECT240
@@ -217,8 +231,8 @@ private:
     // Inlined into the driver's loops, as StoreValue is into it: a call and
     // its saved registers cost more than most texts.
     ORVEL_ALWAYS_INLINE int StoreTextInPlace(const stStored& tag, int nStartIndex);
-    void AppendContentText(int nValueStart, const char* p, int n);
-    bool TakeContentText(int nValueStart);
+    void AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n);
+    bool TakeContentText(COrvelOpenTexts::stMark text);
     // "</name>" as it stands, the cursor on its "/": passed when it is whole in the chunk.
     bool EndTagInPlace(const stSpan& name);
     void CloseInPlace(const stOpen& open);
@@ -229,10 +243,18 @@ private:
     // Releases the chunks behind a tag that began in chunk nStartIndex and has ended.
     void ReleaseBehind(int nStartIndex) {
         if (m_doc.m_nBufIndex > nStartIndex) {
-            ReleaseChunks(nStartIndex);
+            ReleaseChunks(nStartIndex > 0 ? nStartIndex - 1 : 0);
         }
     }
-    void ReleaseChunks(int nStartIndex);
+    // Releases every chunk behind the cursor's, where nothing points into them
+    // (the in-place route, which copies what it keeps).
+    void ReleasePassed() {
+        if (m_doc.m_nBufIndex > m_nReleasedTo || m_nReleasedFrom > 0) {
+            ReleaseChunks(0);
+        }
+    }
+    // Releases the chunks from nFrom up to the cursor's, passing over those known released.
+    void ReleaseChunks(int nFrom);
 
     COrvelDocument1& m_doc;
     const char* m_pChunkEnd;          // the end of the bytes of the cursor's chunk
@@ -240,12 +262,17 @@ private:
     bool m_bInPlace;                  // the read takes the in-place route
     long long m_nHeadStart;           // offset of the head text being split
     const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
-    int m_nDepth;                     // nesting depth of the element being read by steps
+    int m_nDepth;                     // levels of DataParse by steps in progress
+    COrvelStackRoom m_stackRoom;      // room for the steps' levels on the caller's stack
+    stOrvelReadRecord* m_pRecord;     // what the read records, or null
     CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
+    CArray<int> m_arrNameLength;      // the lengths of their names as stored
     CString m_strHead;                // a head that crosses chunks, gathered
-    CString m_strValue;               // the texts of the open elements of the in-place route
+    COrvelOpenTexts m_texts;          // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
     stPartEnd* m_pPartEnd;            // a part of a parallel read that stops at its end; else null
+    int m_nReleasedFrom;              // chunks from this one up to m_nReleasedTo are released
+    int m_nReleasedTo;
 };
 
 template <bool bCharacters, class Scan, class Take>

@@ -4,6 +4,7 @@
 #include "OrvelMessages.h"
 #include "OrvelOutOfLine.h"
 #include "OrvelReader.h"
+#include "OrvelScanKernel.h"
 
 int COrvelDocument1::GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
                                 CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr, int& bEmptyTag) {
@@ -77,11 +78,12 @@ int COrvelReader::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTa
     m_nHeadStart = m_doc.CursorOffset();
     // Most heads end in the chunk they start in: they are used where they stand.
     const char* pCur = Cur();
-    const char* pPairEnd = nullptr;
-    const char* p = OrvelScanText(m_pClasses, pCur, m_pChunkEnd, ORVEL_BC_LT | ORVEL_BC_GT, &pPairEnd);
+    const char* p = OrvelScanKernelInUse().pfnFindLtGt(m_pClasses, pCur, m_pChunkEnd);
     if (p < m_pChunkEnd && *p == '>') {
-        // The empty-element mark: a last character "/" of its own.
-        const bool bLastIsSlash = p > pCur && p[-1] == '/' && pPairEnd != p;
+        // The empty-element mark: a last character "/" of its own, not the
+        // second byte of one (after an odd run of lead bytes from the head's start).
+        const bool bLastIsSlash =
+            p > pCur && p[-1] == '/' && (OrvelLeadRunBefore(m_pClasses, pCur, p - 1) & 1) == 0;
         head.p = pCur;
         head.n = static_cast<int>(p - pCur) - (bLastIsSlash ? 1 : 0);
         bEmptyTag = bLastIsSlash ? 1 : 0;
@@ -137,7 +139,7 @@ int COrvelReader::ScanControlHead(CString& strHead) {
 int COrvelReader::ScanCommentHead(CString& strHead) {
     // A comment's text is gathered whole; at the top level, where nothing else
     // points into the input, the chunks behind it are released as it goes.
-    const bool bTopLevel = m_nDepth == 0 && m_arrOpen.GetSize() == 0;
+    const bool bTopLevel = m_nDepth <= 1 && m_arrOpen.GetSize() == 0;
     const auto append = [this, &strHead, bTopLevel](const char* p, int n) {
         strHead.Append(p, n);
         if (bTopLevel) {

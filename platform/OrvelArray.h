@@ -11,6 +11,8 @@
 #include "OrvelExceptions.h"
 #include "OrvelMemory.h"
 
+namespace orvel {
+
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
 public:
@@ -137,3 +139,11 @@ private:
 
 using CPtrArray = CArray<void*, void*>;
 using CDWordArray = CArray<std::uint32_t, std::uint32_t>;
+
+}  // namespace orvel
+
+#if !defined(ORVELTAG_NO_GLOBAL_NAMES)
+using orvel::CArray;
+using orvel::CDWordArray;
+using orvel::CPtrArray;
+#endif

@@ -162,3 +162,47 @@ unsigned OrvelEncodeOwnText(const char* pszUtf8, bool bUtf8, char* pOut, unsigne
     pOut[n] = 0;
     return n;
 }
+
+namespace {
+char* PutUtf8(char* p, std::uint32_t nCodePoint) {
+    if (nCodePoint < 0x80) {
+        *p++ = static_cast<char>(nCodePoint);
+    } else if (nCodePoint < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (nCodePoint >> 6));
+        *p++ = static_cast<char>(0x80 | (nCodePoint & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xE0 | (nCodePoint >> 12));
+        *p++ = static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (nCodePoint & 0x3F));
+    }
+    return p;
+}
+
+// The code point of a double-byte character of the table; U+FFFD for any other.
+std::uint32_t CodePointOfSjis(unsigned nSjis) {
+    for (const SjisEntry& entry : g_sjisTable) {
+        if (entry.nSjis == nSjis) {
+            return entry.nCodePoint;
+        }
+    }
+    return 0xFFFD;
+}
+}  // namespace
+
+unsigned long OrvelSjisToUtf8(const char* pSjis, unsigned long nLength, char* pUtf8) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pSjis);
+    char* pOut = pUtf8;
+    for (unsigned long i = 0; i < nLength; ++i) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            *pOut++ = static_cast<char>(c);
+        } else if (c >= 0xA1 && c <= 0xDF) {
+            pOut = PutUtf8(pOut, 0xFF61 + (c - 0xA1));  // half-width katakana
+        } else if (g_leadTables.aShiftJis[c] && i + 1 < nLength) {
+            pOut = PutUtf8(pOut, CodePointOfSjis(c << 8 | p[++i]));
+        } else {
+            pOut = PutUtf8(pOut, 0xFFFD);
+        }
+    }
+    return static_cast<unsigned long>(pOut - pUtf8);
+}

@@ -24,3 +24,10 @@ ORVEL_API int OrvelIsLeadByte(unsigned char ch);
 // Compares two texts without regard to the case of single-byte letters; the two
 // bytes of a double-byte character are compared exactly. 0 means equal.
 ORVEL_API int OrvelCompareNoCase(const char* pszA, const char* pszB);
+
+// Converts nLength bytes of Shift_JIS (code page 932) at pSjis into UTF-8 at
+// pUtf8, which has room for 3 * nLength bytes; returns the bytes written (no
+// zero is added). Every character of the library's own texts is converted,
+// single-byte ones and half-width katakana too; any other (a name quoted from
+// a document) becomes U+FFFD.
+ORVEL_API unsigned long OrvelSjisToUtf8(const char* pSjis, unsigned long nLength, char* pUtf8);

@@ -1,6 +1,8 @@
 // The two exceptions of the platform layer. They are raised as pointers and
 // the catcher gives them back with Delete(), as hosts of the original library do:
 //   catch (CMemoryException* e) { char sz[1024]; e->GetErrorMessage(sz, 1024); e->Delete(); }
+// Like every platform type they are declared in namespace orvel, and in the
+// global namespace unless ORVELTAG_NO_GLOBAL_NAMES is defined.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +16,13 @@
 // and more): a shared object of its own, so that a read can tell the input too
 // large from memory exhausted.
 [[noreturn]] void OrvelThrowTooLong();
+namespace orvel {
 class CException;
+}
 // True for the exception that OrvelThrowTooLong raises.
-bool OrvelIsTooLong(const CException* e);
+bool OrvelIsTooLong(const orvel::CException* e);
+
+namespace orvel {
 
 class ORVEL_API CException {
 public:
@@ -58,6 +64,14 @@ public:
     Cause m_eCause;
     int m_nOsError;  // the system's error number: errno, or GetLastError on Windows
 };
+
+}  // namespace orvel
+
+#if !defined(ORVELTAG_NO_GLOBAL_NAMES)
+using orvel::CException;
+using orvel::CFileException;
+using orvel::CMemoryException;
+#endif
 
 // Raises a new file exception for the system's error number of a failed call.
 [[noreturn]] void OrvelThrowFileException(int nOsError);

@@ -15,6 +15,8 @@
 
 #include "OrvelApi.h"
 
+namespace orvel {
+
 class ORVEL_API CFile {
 public:
     enum OpenFlags : unsigned {
@@ -59,3 +61,9 @@ private:
     unsigned m_nBuffered = 0;
     char m_aBuffer[kBufferSize];
 };
+
+}  // namespace orvel
+
+#if !defined(ORVELTAG_NO_GLOBAL_NAMES)
+using orvel::CFile;
+#endif

@@ -1,8 +1,7 @@
 // The compiler's own operations under one name for every compiler: bit scans,
-// the address of the current stack frame, and whether the processor's 16-byte
-// vector instructions (SSE2) may be used. GCC and Clang name them __builtin_*
-// and __SSE2__; MSVC names them _BitScanForward*, _AddressOfReturnAddress and
-// _M_X64 / _M_IX86_FP.
+// and whether the processor's 16-byte vector instructions (SSE2) may be used.
+// GCC and Clang name them __builtin_* and __SSE2__; MSVC names them
+// _BitScanForward* and _M_X64 / _M_IX86_FP.
 #pragma once
 
 #include <cstdint>
@@ -56,11 +55,3 @@ inline int OrvelHighestBit(std::uint32_t nMask) noexcept {
     return 31 - __builtin_clz(nMask);
 #endif
 }
-
-// An address within the calling function's stack frame, for measuring how much
-// stack is left.
-#if ORVEL_MSVC
-#define ORVEL_FRAME_ADDRESS() (reinterpret_cast<std::uintptr_t>(_AddressOfReturnAddress()))
-#else
-#define ORVEL_FRAME_ADDRESS() (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)))
-#endif

@@ -25,6 +25,11 @@ ORVEL_API void OrvelFaultFailAllocation(long nNth) noexcept;
 ORVEL_API void OrvelFaultFailFileCall(long nNth) noexcept;
 // Test builds only: number of blocks allocated and not yet freed.
 ORVEL_API long OrvelFaultLiveBlocks() noexcept;
+// Test builds only: bytes asked for in blocks not yet freed, and the most of
+// them live at once since the last reset (which starts it at the bytes live).
+ORVEL_API long long OrvelFaultLiveBytes() noexcept;
+ORVEL_API long long OrvelFaultPeakBytes() noexcept;
+ORVEL_API void OrvelFaultResetPeakBytes() noexcept;
 // Consumes one file-layer call; true when it is the one told to fail.
 bool OrvelFaultFileCallFails() noexcept;
 #endif

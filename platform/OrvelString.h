@@ -7,6 +7,8 @@
 
 #include "OrvelApi.h"
 
+namespace orvel {
+
 class ORVEL_API CString {
     enum { kLocalCapacity = 31 };  // bytes held inside the object
     // The longest text: INT_MAX - 1 bytes, so that its size with the terminating zero is an int.
@@ -175,3 +177,9 @@ private:
     int m_nCapacity;  // bytes available before the terminating zero
     char m_szLocal[kLocalCapacity + 1];
 };
+
+}  // namespace orvel
+
+#if !defined(ORVELTAG_NO_GLOBAL_NAMES)
+using orvel::CString;
+#endif

@@ -9,11 +9,11 @@
 
 // One error report, as read back by a host.
 struct ORVEL_API CVornErrorInfo {
-    CString strComponent;  // "VornTagDocument"
-    CString strSource;     // "OrvelDocument" or "OrvelTag"
-    long nLine = 0;        // line of the reporting statement
-    CString strMessage;    // in the code page's message encoding
-    CString strCode;       // "ECT010" to "ECT230"; empty when the report has no code
+    orvel::CString strComponent;  // "VornTagDocument"
+    orvel::CString strSource;     // "OrvelDocument" or "OrvelTag"
+    long nLine = 0;               // line of the reporting statement
+    orvel::CString strMessage;    // in the code page's message encoding
+    orvel::CString strCode;       // "ECT010" to "ECT230"; empty when the report has no code
 };
 
 class ORVEL_API CVornBaseClass {
@@ -79,12 +79,12 @@ inline void VornBpTrimRange(const char*& pBegin, const char*& pEnd, VORNBP_TRIM_
 
 // Returns a copy of pszText (null reads as empty) without the space, tab,
 // carriage return and line feed bytes at its left end (0), right end (1) or both (2).
-ORVEL_API CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
+ORVEL_API orvel::CString VornBpTrimString(const char* pszText, VORNBP_TRIM_MODE eTrimMode);
 // VornBpTrimBoth once an end of strText is known to need trimming.
-ORVEL_API void VornBpTrimEnds(CString& strText);
+ORVEL_API void VornBpTrimEnds(orvel::CString& strText);
 // Trims strText in place at both ends, as mode 2 does. Most texts have nothing
 // to trim, which their two end bytes tell.
-inline void VornBpTrimBoth(CString& strText) {
+inline void VornBpTrimBoth(orvel::CString& strText) {
     const int nLength = strText.GetLength();
     if (nLength > 0 && (VornBpIsTrimByte(strText[0]) || VornBpIsTrimByte(strText[nLength - 1]))) {
         VornBpTrimEnds(strText);

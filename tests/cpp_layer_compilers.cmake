@@ -7,7 +7,7 @@ else()
   get_target_property(orveltag_gtest_includes GTest::gtest INTERFACE_INCLUDE_DIRECTORIES)
 endif()
 set(orveltag_layer_includes ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/platform
-    ${PROJECT_SOURCE_DIR}/frame ${CMAKE_CURRENT_SOURCE_DIR}/support)
+    ${PROJECT_BINARY_DIR}/include ${PROJECT_SOURCE_DIR}/frame ${CMAKE_CURRENT_SOURCE_DIR}/support)
 if(orveltag_gtest_includes)
   list(APPEND orveltag_layer_includes ${orveltag_gtest_includes})
 endif()
@@ -19,5 +19,6 @@ foreach(compiler g++ clang++)
              COMMAND ${orveltag_layer_cxx_${compiler}} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow
                      -Werror -DORVELTAG_FAULT_INJECTION ${orveltag_layer_includes}
                      ${CMAKE_CURRENT_SOURCE_DIR}/cpp_layer_test.cpp)
+    set_tests_properties(cpp_layer_warnings_${compiler} PROPERTIES LABELS unit)
   endif()
 endforeach()

@@ -265,11 +265,18 @@ TEST_F(CppLayerTest, DocumentsMoveAndTagsOutliveThem) {
     EXPECT_EQ(kept.value(), "v");  // the tree outlives its document
 }
 
-TEST_F(CppLayerTest, ClearStartsAnEmptyTreeAndLoadsAppend) {
+TEST_F(CppLayerTest, LoadsReplaceTheTreeAndAppendStringAppends) {
     orvel::Document doc;
     ASSERT_TRUE(doc.load_string("<a/>"));
     ASSERT_TRUE(doc.load_string("<b/>"));
-    EXPECT_EQ(doc.to_string(), "<a/><b/>");
+    EXPECT_EQ(doc.to_string(), "<b/>");
+    const orvel::Result failed = doc.load_string("<x>");
+    EXPECT_EQ(failed.code(), "ECT110");
+    EXPECT_EQ(doc.to_string(), "");  // a failed load leaves nothing behind
+    ASSERT_TRUE(doc.append_string("<a/>"));
+    ASSERT_TRUE(doc.append_string(std::string("<b/>")));
+    EXPECT_FALSE(doc.append_string(std::string_view("<c/><d>")));
+    EXPECT_EQ(doc.to_string(), "<a/><b/><c/><d/>");  // the appending read keeps what it read
     const orvel::Tag old = doc.root();
     doc.clear();
     EXPECT_EQ(doc.to_string(), "");
@@ -398,7 +405,9 @@ TEST_F(CppLayerTest, FailedLoadsCarryTheReportAndItsPosition) {
     EXPECT_EQ(ok.line(), 0);
 }
 
-TEST_F(CppLayerTest, AZeroByteFailsAStringBeforeItIsRead) {
+// A zero byte in a string is reported as in a file (ECT250 where it stands),
+// and the document then holds nothing.
+TEST_F(CppLayerTest, AZeroByteFailsAStringAsItFailsAFile) {
     struct ZeroCase {
         std::string strMarkup;
         long long nOffset, nLine, nColumn;
@@ -406,16 +415,27 @@ TEST_F(CppLayerTest, AZeroByteFailsAStringBeforeItIsRead) {
     const ZeroCase cases[] = {{std::string("<a/>\0<b/>", 9), 4, 1, 5},
                               {std::string("<a>\n x\0</a>", 12), 6, 2, 3},
                               {std::string("\0", 1), 0, 1, 1}};
+    TempDir dir;
     orvel::Document doc;
     for (const ZeroCase& c : cases) {
-        const orvel::Result result = doc.load_string(c.strMarkup);
-        EXPECT_FALSE(result);
-        EXPECT_EQ(result.code(), "");
-        EXPECT_EQ(result.offset(), c.nOffset);
-        EXPECT_EQ(result.line(), c.nLine);
-        EXPECT_EQ(result.column(), c.nColumn);
+        orvel::Document fromFile;
+        const orvel::Result fileResult = fromFile.load_file(dir.Write("zero.xml", c.strMarkup));
+        for (const orvel::Result& result :
+             {doc.load_string(c.strMarkup), doc.load_string(std::string_view(c.strMarkup))}) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.code(), "ECT250");
+            EXPECT_EQ(result.code(), fileResult.code());
+            EXPECT_EQ(result.message(), fileResult.message());
+            EXPECT_EQ(result.offset(), c.nOffset);
+            EXPECT_EQ(result.line(), c.nLine);
+            EXPECT_EQ(result.column(), c.nColumn);
+            EXPECT_EQ(doc.to_string(), "");
+        }
     }
-    EXPECT_EQ(doc.to_string(), "");  // nothing was read
+    // A view reads exactly its bytes, not up to a zero after them.
+    const std::string strLonger = "<a/><b/>";
+    ASSERT_TRUE(doc.load_string(std::string_view(strLonger.data(), 4)));
+    EXPECT_EQ(doc.to_string(), "<a/>");
 }
 
 TEST_F(CppLayerTest, FileResults) {
@@ -501,6 +521,28 @@ TEST_F(CppLayerTest, MessagesConvertToUtf8) {
     EXPECT_EQ(result.message_utf8(), "終了タグの名前が開始タグと一致しません。<title>");
     const orvel::Result quoted = doc.load_string(ToShiftJis("<題ｱ>x</b>"));
     EXPECT_EQ(quoted.message_utf8(), "終了タグの名前が開始タグと一致しません。<\xEF\xBF\xBDｱ>");
+
+    // Lead bytes at the ends of their ranges (0x81, 0x9F, 0xE0, 0xFC) take the byte
+    // after them: one U+FFFD a character. A byte that is no lead byte is one.
+    const struct {
+        const char* pszName;
+        const char* pszQuoted;
+    } kQuotedNames[] = {
+        {"\x81\xFC", "\xEF\xBF\xBD"},
+        {"\x9F\xFC", "\xEF\xBF\xBD"},
+        {"\xE0\xFC", "\xEF\xBF\xBD"},
+        {"\xFC\xFC", "\xEF\xBF\xBD"},
+        {"q\x81\x7F\x9F\x40\xE0\x40\xFC\x40z", "q\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"\x80z", "\xEF\xBF\xBDz"},
+        {"\xA0z", "\xEF\xBF\xBDz"},
+        {"\xFDz", "\xEF\xBF\xBDz"},
+    };
+    for (const auto& name : kQuotedNames) {
+        SCOPED_TRACE(name.pszQuoted);
+        const orvel::Result quotedName = doc.load_string("<" + std::string(name.pszName) + ">x</b>");
+        EXPECT_EQ(quotedName.message_utf8(),
+                  std::string("終了タグの名前が開始タグと一致しません。<") + name.pszQuoted + ">");
+    }
 
     orvel::Result inUtf8;
     {

@@ -56,6 +56,8 @@ const PositionCase kPositionCases[] = {
     {"<a b='1'\n\ty>", "ECT230", 10, 2, 2},                 // the attribute's first byte
     {"<\x82\xA0 \x82\xA0=1>", "ECT200", 7, 1, 8},           // columns count bytes
     {"<\x82\xA0>\n\x82\xA0\x82\xA0<", "ECT160", 10, 2, 6},  // double-byte text before the end
+    {"<a/>\n<\n>", "ECT170", 6, 2, 2},                      // the line feed right after "<"
+    {"<a/>\nx", "ECT160", 5, 2, 1},                         // the byte right after a line feed
 };
 
 class ErrorPositionCase : public LeakCheckedTest, public ::testing::WithParamInterface<PositionCase> {};
@@ -91,6 +93,42 @@ INSTANTIATE_TEST_SUITE_P(Markup, ErrorPositionCase, ::testing::ValuesIn(kPositio
                          [](const ::testing::TestParamInfo<PositionCase>& info) {
                              return std::string(info.param.pszCode) + "_" + std::to_string(info.index);
                          });
+
+// A text that ReadString reads from inside the caller's buffer, right after a
+// line feed: lines are counted in the text only.
+struct InnerTextCase {
+    const char* pszBuffer;  // the text begins after its first byte, a line feed
+    long long nOffset;
+    int nLine;
+    int nColumn;
+};
+
+const InnerTextCase kInnerTextCases[] = {
+    {"\nx", 0, 1, 1},
+    {"\n<a>x", 4, 1, 5},
+    {"\n<a/>\nx", 5, 2, 1},
+    {"\n\n<a/>x", 5, 2, 5},
+};
+
+class ErrorPositionInnerTextCase : public LeakCheckedTest,
+                                   public ::testing::WithParamInterface<InnerTextCase> {};
+
+TEST_P(ErrorPositionInnerTextCase, CountsLinesOfTheTextOnly) {
+    const InnerTextCase& c = GetParam();
+    CodePageScope codePage(ORVEL_CP_UTF8);
+    const std::string strBuffer = c.pszBuffer;
+    ErrorPosition expected;
+    expected.nFound = 1;
+    expected.nOffset = c.nOffset;
+    expected.nLine = c.nLine;
+    expected.nColumn = c.nColumn;
+    for (ReadRoute route : kReadRoutes) {
+        SCOPED_TRACE(RouteName(route));
+        EXPECT_EQ(ReadStringOutcome(strBuffer.c_str() + 1, route).position, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ErrorPositionInnerTextCase, ::testing::ValuesIn(kInnerTextCases));
 
 class ErrorPositionTest : public DocumentFixture {
 protected:

@@ -233,6 +233,36 @@ TEST_F(FaultIoTest, FileSizeLimitCutsTheFileAndIsReported) {
     EXPECT_EQ(TreeOf(strMarkup), DumpTree(doc));
 }
 
+// A read error that is no interruption fails the read: the file reads no
+// further, and nothing of it is taken for the end of the input.
+// /proc/self/mem opens, and its first read (the page at address 0) gives EIO.
+TEST_F(FaultIoTest, ReadErrorFailsTheRead) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no file of Windows fails its reads on demand; fault injection covers them";
+#else
+    const char* pszPath = "/proc/self/mem";
+    if (std::FILE* pFile = std::fopen(pszPath, "rb")) {
+        char c;
+        const bool bFails = std::fread(&c, 1, 1, pFile) == 0 && std::ferror(pFile);
+        std::fclose(pFile);
+        if (!bFails) {
+            GTEST_SKIP() << pszPath << " reads here";
+        }
+    } else {
+        GTEST_SKIP() << pszPath << " cannot be opened here";
+    }
+    COrvelDocument1 doc;
+    ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
+    const int nDescriptors = fault::OpenDescriptorCount();
+    EXPECT_EQ(0, doc.ReadFile(pszPath));
+    const Report report = ReportOf(doc);
+    EXPECT_EQ(report.strCode, "") << "the file exception's own text, without a code";
+    EXPECT_NE(report.strMessage, "");
+    EXPECT_EQ(nDescriptors, fault::OpenDescriptorCount());
+    EXPECT_EQ("", DumpTree(doc));
+#endif
+}
+
 TEST_F(FaultIoTest, FolderAsFileNameCannotBeOpened) {
     const std::string strFolder = m_dir.PathOf("folder");
     ASSERT_TRUE(std::filesystem::create_directory(strFolder));

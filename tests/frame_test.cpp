@@ -106,6 +106,7 @@ const MessageCase kMessages[] = {
     {ORVEL_MSG_ECT240, "ECT240", "タグの入れ子が深すぎます。"},
     {ORVEL_MSG_ECT250, "ECT250", "ファイルにNUL文字(0x00)が含まれています。"},
     {ORVEL_MSG_ECT260, "ECT260", "データが大きすぎます。"},
+    {ORVEL_MSG_ECT270, "ECT270", "ドキュメントの読み込み中または書き込み中には実行できません。"},
     {ORVEL_MSG_INIT_FAILED, nullptr, "初期化に失敗しました。"},
     {ORVEL_MSG_NOT_INITIALIZED, nullptr, "初期化されていません。"},
     {ORVEL_MSG_CREATE_FAILED, nullptr, "インスタンス生成に失敗しました。"},

@@ -10,6 +10,7 @@
 
 #include "LeakCheckedTest.h"
 #include "OrvelTagDocument.h"
+#include "ReadRouteScope.h"
 
 namespace {
 
@@ -160,6 +161,9 @@ TEST_F(HostileInputTest, TenMegabyteTagName) {
 }
 
 TEST_F(HostileInputTest, MillionLevelsOfNesting) {
+    // The document's own route: by steps, the depth is bounded by the
+    // caller's stack (small_stack_test).
+    const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);
     const auto make = [](int n) {
         std::string strMarkup;
         strMarkup.reserve(static_cast<std::size_t>(n) * 7 + 8);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
@@ -32,6 +33,14 @@ protected:
 #else
         LeakCheckedTest::SetUp();
         m_strPath = m_dir.Write("large.tag", "<a/>");
+        // Where the file system keeps no sparse files, the file takes its size.
+        std::error_code error;
+        const std::filesystem::space_info space = std::filesystem::space(m_dir.PathOf(""), error);
+        if (!error && space.available < kLargeSize) {
+            GTEST_SKIP() << "needs " << kLargeSize / 1000000
+                         << " MB of free disk space, should the file system "
+                         << "keep no sparse files; has " << space.available / 1000000;
+        }
         std::filesystem::resize_file(m_strPath, kLargeSize);
         struct stat st;
         ASSERT_EQ(0, ::stat(m_strPath.c_str(), &st));

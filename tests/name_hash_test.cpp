@@ -1,94 +1,90 @@
-// Keyed hashing of attribute names: SipHash against its reference vectors, and
-// tags whose names collide, in the old unkeyed hash or (with the key fixed) in
-// the keyed one, cost comparisons that grow linearly with their number.
+// Hashing of attribute names: names equal without regard to case hash alike
+// and others apart, in each code page; tags whose names collide, in the old
+// unkeyed hash, in the hash with its key fixed, or in their case-folded form,
+// cost comparisons within n log n.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CodePageScope.h"
 #include "DocumentFixture.h"
+#include "OrvelCodePage.h"
 #include "OrvelNameHash.h"
 #include "OrvelTag1.h"
 
 namespace {
 
-const OrvelHashKey kReferenceKey = {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
-const OrvelHashKey kZeroKey = {0, 0};
-
-// The message of the reference vectors: bytes 0, 1, 2, ... n - 1.
-std::string ReferenceMessage(std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s.push_back(static_cast<char>(i));
-    }
-    return s;
+std::uint64_t Hash(const OrvelHashKey& key, const char* pszName, int bNoCase) {
+    return OrvelHashName(key, pszName, std::strlen(pszName), bNoCase);
 }
 
-// The hash of bytes 0 to n - 1 for n = 0, 1, ... against the expected values.
-template <std::size_t kCount>
-void ExpectVectors(std::uint64_t (*pfnHash)(const OrvelHashKey&, const void*, std::size_t),
-                   const OrvelHashKey& key, const std::uint64_t (&expected)[kCount]) {
-    for (std::size_t n = 0; n < kCount; ++n) {
-        const std::string message = ReferenceMessage(n);
-        EXPECT_EQ(pfnHash(key, message.data(), n), expected[n]) << "length " << n;
-    }
-}
+const OrvelHashKey kKeys[] = {{0, 0}, {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull}, {~0ull, 1}};
 
-TEST(SipHashTest, SipHash24MatchesTheReferenceVectors) {
-    // SipHash-2-4 of bytes 0 to n - 1 under the key 00 01 ... 0f, n = 0 to 63,
-    // as the reference implementation gives them.
-    const std::uint64_t kExpected[64] = {
-        0x726fdb47dd0e0e31, 0x74f839c593dc67fd, 0x0d6c8009d9a94f5a, 0x85676696d7fb7e2d, 0xcf2794e0277187b7,
-        0x18765564cd99a68d, 0xcbc9466e58fee3ce, 0xab0200f58b01d137, 0x93f5f5799a932462, 0x9e0082df0ba9e4b0,
-        0x7a5dbbc594ddb9f3, 0xf4b32f46226bada7, 0x751e8fbc860ee5fb, 0x14ea5627c0843d90, 0xf723ca908e7af2ee,
-        0xa129ca6149be45e5, 0x3f2acc7f57c29bdb, 0x699ae9f52cbe4794, 0x4bc1b3f0968dd39c, 0xbb6dc91da77961bd,
-        0xbed65cf21aa2ee98, 0xd0f2cbb02e3b67c7, 0x93536795e3a33e88, 0xa80c038ccd5ccec8, 0xb8ad50c6f649af94,
-        0xbce192de8a85b8ea, 0x17d835b85bbb15f3, 0x2f2e6163076bcfad, 0xde4daaaca71dc9a5, 0xa6a2506687956571,
-        0xad87a3535c49ef28, 0x32d892fad841c342, 0x7127512f72f27cce, 0xa7f32346f95978e3, 0x12e0b01abb051238,
-        0x15e034d40fa197ae, 0x314dffbe0815a3b4, 0x027990f029623981, 0xcadcd4e59ef40c4d, 0x9abfd8766a33735c,
-        0x0e3ea96b5304a7d0, 0xad0c42d6fc585992, 0x187306c89bc215a9, 0xd4a60abcf3792b95, 0xf935451de4f21df2,
-        0xa9538f0419755787, 0xdb9acddff56ca510, 0xd06c98cd5c0975eb, 0xe612a3cb9ecba951, 0xc766e62cfcadaf96,
-        0xee64435a9752fe72, 0xa192d576b245165a, 0x0a8787bf8ecb74b2, 0x81b3e73d20b49b6f, 0x7fa8220ba3b2ecea,
-        0x245731c13ca42499, 0xb78dbfaf3a8d83bd, 0xea1ad565322a1a0b, 0x60e61c23a3795013, 0x6606d7e446282b93,
-        0x6ca4ecb15c5f91e1, 0x9f626da15c9625f3, 0xe51b38608ef25f57, 0x958a324ceb064572,
-    };
-    ExpectVectors(OrvelSipHash24, kReferenceKey, kExpected);
-}
+struct HashCase {
+    int nCodePage;
+    const char* pszA;
+    const char* pszB;
+    bool bEqualNoCase;  // as OrvelCompareNoCase has them
+};
 
-TEST(SipHashTest, SipHash13MatchesTheReferenceVectors) {
-    // SipHash-1-3 of bytes 0 to n - 1 under the key of sixteen zero bytes, as
-    // the reference implementation gives them (its variant with one compression
-    // and three finalization rounds).
-    const std::uint64_t kExpected[16] = {
-        0xd1fba762150c532c, 0x68a914128e01e473, 0x010bac45c41e3669, 0x4d4c9a4a8ef6e0ad,
-        0x7cc43f98813e4dbd, 0x5abe2169dff36275, 0xe3c25f87624f1cdb, 0x2f098ab0c751325a,
-        0xead411e67ebe2eea, 0x75927f9d95124362, 0xaf9f77a65ab51a1d, 0xfe64ce8b6617fcff,
-        0xa6baf4fb0f9fe1c2, 0xa0cf3211850f8e0d, 0x7f86049379fbfe67, 0xf30eb725bb91c9ea,
-    };
-    ExpectVectors(OrvelSipHash13, kZeroKey, kExpected);
-    EXPECT_EQ(OrvelSipHash13(kZeroKey, "siphash", 7), 0x8264ceeccb16bcbeull);
-}
+// Pairs of names at the word boundaries of the hash (8 and 16 bytes), with
+// double-byte characters whose second byte is a letter.
+const HashCase kHashCases[] = {
+    {932, "id", "ID", true},
+    {932, "a", "b", false},
+    {932, "abcdefgh", "ABCDEFGH", true},
+    {932, "abcdefgh", "abcdefg", false},
+    {932, "abcdefghi", "ABCDEFGHI", true},
+    {932, "abcdefghijklmnopQ", "ABCDEFGHIJKLMNOPq", true},
+    {932, "ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{", "abcdefghijklmnopqrstuvwxyz@[`{", true},
+    {932, "@[", "`{", false},
+    {932, "\x83\x41", "\x83\x61", false},  // the second byte is compared as it stands
+    {932, "\x83\x41X", "\x83\x41x", true},
+    {932, "abcdefg\x83\x41", "ABCDEFG\x83\x61", false},  // the second byte opens the next word
+    {932, "ABCDEFG\x83\x41", "abcdefg\x83\x41", true},
+    {932,
+     "\xb1"
+     "A",
+     "\xb1"
+     "a",
+     true},  // half-width katakana: a single byte
+    {932, "x\xff\x80Y", "X\xff\x80y", true},
+    {932, "\x83", "\x83", true},  // a lead byte cut off by the zero
+    {936,
+     "\xb1"
+     "A",
+     "\xb1"
+     "a",
+     false},                                // a lead byte in GBK
+    {65001, "\x83\x41", "\x83\x61", true},  // no lead bytes: every letter folds
+    {65001,
+     "abcdefg\xe3\x81"
+     "A",
+     "ABCDEFG\xe3\x81"
+     "a",
+     true},
+};
 
-TEST(SipHashTest, NameHashIsSipHash13OfTheNameOrOfItsSmallLetters) {
-    for (const char* pszName : {"a", "id", "Attr123", "abcdefg", "abcdefgh", "ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{",
-                                "\x83\x41\x83\x61", "x\xff\x80y"}) {
-        SCOPED_TRACE(pszName);
-        const std::string name(pszName);
-        std::string small;
-        for (char c : name) {
-            small.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+TEST(NameHashTest, NamesEqualWithoutCaseHashAlikeAndOthersApart) {
+    for (const HashCase& c : kHashCases) {
+        SCOPED_TRACE(std::string(c.pszA) + " / " + c.pszB + " under " + std::to_string(c.nCodePage));
+        CodePageScope codePage(c.nCodePage);
+        ASSERT_EQ(OrvelCompareNoCase(c.pszA, c.pszB) == 0, c.bEqualNoCase);
+        for (const OrvelHashKey& key : kKeys) {
+            EXPECT_EQ(Hash(key, c.pszA, 1) == Hash(key, c.pszB, 1), c.bEqualNoCase);
+            EXPECT_EQ(Hash(key, c.pszA, 0) == Hash(key, c.pszB, 0), std::string(c.pszA) == c.pszB);
         }
-        EXPECT_EQ(OrvelHashName(kReferenceKey, pszName, 0),
-                  OrvelSipHash13(kReferenceKey, name.data(), name.size()));
-        EXPECT_EQ(OrvelHashName(kReferenceKey, pszName, 1),
-                  OrvelSipHash13(kReferenceKey, small.data(), small.size()));
     }
-    EXPECT_NE(OrvelHashName(kReferenceKey, "id", 0), OrvelHashName(kReferenceKey, "ID", 0));
-    EXPECT_NE(OrvelHashName(kReferenceKey, "id", 0), OrvelHashName(kZeroKey, "id", 0)) << "the key counts";
+}
+
+TEST(NameHashTest, TheKeyCounts) {
+    EXPECT_NE(Hash(kKeys[0], "id", 0), Hash(kKeys[1], "id", 0));
+    EXPECT_NE(Hash(kKeys[0], "id", 1), Hash(kKeys[1], "id", 1));
 }
 
 // ---------------------------------------------------------------- flooding
@@ -111,14 +107,16 @@ protected:
     }
 
     // Reads «<t n0='0' ... />» and checks the tag; returns the comparisons made.
-    static long ComparisonsToRead(const std::vector<std::string>& names, std::size_t nCount, int bNoCase) {
+    // The last attribute repeats the first (given, or in capitals under
+    // bNoCase): it replaces the first's value in place.
+    static long ComparisonsToRead(const std::vector<std::string>& names, std::size_t nCount, int bNoCase,
+                                  const char* pszRepeat = nullptr) {
         COrvelDocument1* pDoc = new COrvelDocument1;
         pDoc->Initialize(bNoCase, ORVEL_SPACEMODE_TRIM);
-        // The last attribute repeats the first, in capitals under bNoCase: it
-        // replaces the first's value in place.
-        std::string repeat = names[0];
+        std::string repeat = pszRepeat != nullptr ? pszRepeat : names[0];
         for (char& c : repeat) {
-            c = bNoCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+            c = pszRepeat == nullptr && bNoCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A'))
+                                                                        : c;
         }
         const std::string text = Head(names, nCount) + " " + repeat + "='again'/>";
         const long nBefore = OrvelFaultNameComparisons();
@@ -198,8 +196,9 @@ TEST_F(FloodTest, NamesCollidingInTheOldHashCostLinearly) {
 // Names whose keyed hash under the fixed key agrees in its low 12 bits: every
 // one probes the same slots of the lookup table until the tree takes over.
 std::vector<std::string> KeyedHashCollisions(const OrvelHashKey& key, std::size_t nCount, int bNoCase) {
-    return CollidingNames("k", 0xfff, nCount,
-                          [&](const std::string& name) { return OrvelHashName(key, name.c_str(), bNoCase); });
+    return CollidingNames("k", 0xfff, nCount, [&](const std::string& name) {
+        return OrvelHashName(key, name.data(), name.size(), bNoCase);
+    });
 }
 
 TEST_F(FloodTest, NamesCollidingInTheKeyedHashCostLinearlyOnceTheKeyIsKnown) {
@@ -209,6 +208,25 @@ TEST_F(FloodTest, NamesCollidingInTheKeyedHashCostLinearlyOnceTheKeyIsKnown) {
         SCOPED_TRACE(bNoCase);
         ExpectLinearGrowth(KeyedHashCollisions(key, 512, bNoCase), bNoCase);
     }
+}
+
+TEST_F(FloodTest, NamesDifferingOnlyInTheCaseOfSecondBytesStayWithinNLogN) {
+    // 64 names of six double-byte characters whose second bytes are A or a
+    // (0x41, 0x61): all different in Shift_JIS, all equal once folded.
+    CodePageScope codePage(932);
+    std::vector<std::string> names;
+    for (int nBits = 0; nBits < 64; ++nBits) {
+        std::string name = "X";
+        for (int i = 0; i < 6; ++i) {
+            name += '\x83';
+            name += (nBits >> i) & 1 ? 'a' : 'A';
+        }
+        names.push_back(name);
+    }
+    const std::string repeat = "x" + names[0].substr(1);
+    const long nComparisons = ComparisonsToRead(names, names.size(), 1, repeat.c_str());
+    const long nBound = static_cast<long>(names.size()) * 6;  // n log2 n
+    EXPECT_LE(nComparisons, nBound);
 }
 
 TEST_F(FloodTest, TheTreeFollowsTheCodePageOfEachLookup) {
@@ -238,6 +256,38 @@ TEST_F(FloodTest, TheTreeFollowsTheCodePageOfEachLookup) {
     codePage.emplace(932);
     EXPECT_STREQ(pTag->GetAttr("\x83\x61").GetString(), "b") << "Shift_JIS again: the second is its own";
     EXPECT_STREQ(pTag->GetAttr(names[150].c_str()).GetString(), "150");
+    pTag->Release();
+    pRoot->Release();
+    pDoc->Release();
+}
+
+TEST_F(FloodTest, TheTableFollowsTheCodePageOfEachLookup) {
+    // Under bNoCase names are hashed by the lead bytes of the code page: a
+    // table made under one answers lookups under another as a scan would.
+    std::optional<CodePageScope> codePage(932);
+    COrvelDocument1* pDoc = new COrvelDocument1;
+    pDoc->Initialize(1, ORVEL_SPACEMODE_TRIM);
+    ASSERT_EQ(pDoc->ReadString("<t a0='0' a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' "
+                               "\x83\x41='A' \x83\x61='a'/>"),
+              1);
+    COrvelTag1* pRoot = nullptr;
+    pDoc->GetRootTag(&pRoot);
+    COrvelTag1* pTag = nullptr;
+    ASSERT_EQ(pRoot->GetTag(0, &pTag), 1);
+    EXPECT_EQ(pTag->GetAttrCount(), 11) << "\x83\x41 and \x83\x61 differ in Shift_JIS";
+    EXPECT_STREQ(pTag->GetAttr("\x83\x61").GetString(), "a");
+    codePage.emplace(65001);
+    EXPECT_STREQ(pTag->GetAttr("\x83\x61").GetString(), "A") << "equal in UTF-8: the first is found";
+    pTag->SetAttr("\x83\x61", "c");
+    EXPECT_EQ(pTag->GetAttrCount(), 11);
+    EXPECT_STREQ(pTag->GetAttr("\x83\x41").GetString(), "c");
+    EXPECT_STREQ(pTag->GetAttr("A8").GetString(), "8");
+    pTag->SetAttr("\x83\x62", "new");
+    EXPECT_EQ(pTag->GetAttrCount(), 12);
+    codePage.emplace(932);
+    EXPECT_STREQ(pTag->GetAttr("\x83\x61").GetString(), "a") << "Shift_JIS again: the second is its own";
+    EXPECT_STREQ(pTag->GetAttr("\x83\x62").GetString(), "new");
+    EXPECT_EQ(pTag->IsAttrExist("\x83\x42"), 0);
     pTag->Release();
     pRoot->Release();
     pDoc->Release();

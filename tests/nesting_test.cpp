@@ -1,6 +1,7 @@
-// Deeply nested markup: a million levels read on an ordinary 8 MB thread
-// stack, from a string and from a file; more than 2,000,000 levels are refused
-// with ECT240 instead of exhausting the stack.
+// Deeply nested markup through the document's own route: a million levels
+// read on an ordinary 8 MB thread stack, from a string and from a file; more
+// than 2,000,000 levels are refused with ECT240. (By steps, the caller's stack
+// bounds the depth: small_stack_test.)
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -11,6 +12,7 @@
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
 #include "ReadOutcome.h"
+#include "ReadRouteScope.h"
 #include "ReportOf.h"
 #include "TempFile.h"
 
@@ -70,6 +72,7 @@ int CountChain(COrvelDocument1& doc, std::string& strInnermost) {
 class NestingTest : public LeakCheckedTest {
 protected:
     CodePageScope m_codePage{ORVEL_CP_UTF8};
+    ReadRouteScope m_ownRoute{ORVEL_READ_ROUTE_IN_PLACE};
 };
 
 TEST_F(NestingTest, MillionLevelsFromString) {
@@ -113,5 +116,26 @@ TEST_F(NestingTest, DeeperThanLimitIsEct240) {
         EXPECT_EQ(CountChain(doc, strInnermost), kMaxLevels) << "every level up to the limit is read";
     });
 }
+
+// Content that ends in "<" at the end of the input: the child's head is
+// missing, ECT160 at the end, however deep the content lies.
+class NestingLtAtEndTest : public NestingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NestingLtAtEndTest, IsEct160AtTheEnd) {
+    const int nDepth = GetParam();
+    std::string strInput = Repeat("<a>", nDepth) + "<";
+    RunOnStack(kOrdinaryStack, [&] {
+        COrvelDocument1 doc;
+        doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+        EXPECT_EQ(doc.ReadString(strInput.c_str()), 0);
+        EXPECT_EQ(ReportOf(doc).strCode, "ECT160");
+        EXPECT_EQ(ErrorPositionOf(doc).nOffset, static_cast<long long>(strInput.size()));
+        std::string strInnermost;
+        EXPECT_EQ(CountChain(doc, strInnermost), nDepth);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NestingLtAtEndTest,
+                         ::testing::Values(1, 2, 17, 1000, kMaxLevels - 1, kMaxLevels));
 
 }  // namespace

@@ -81,6 +81,33 @@ TEST_F(CStringTest, CopyAndMoveOfShortAndLongTexts) {
     }
 }
 
+// A moved-from string reads as "" through every way in, its zero byte
+// included, not only by its length: move construction and move assignment,
+// from a short and a long text.
+TEST_F(CStringTest, MovedFromStringReadsAsEmpty) {
+    for (const std::string& text : {kShort, kLong}) {
+        for (bool bAssign : {false, true}) {
+            SCOPED_TRACE(text + (bAssign ? ", move assignment" : ", move construction"));
+            CString source(text.c_str());
+            if (bAssign) {
+                CString target("old text long enough to live on the heap");
+                target = static_cast<CString&&>(source);
+                EXPECT_EQ(Bytes(target), text);
+            } else {
+                CString target(static_cast<CString&&>(source));
+                EXPECT_EQ(Bytes(target), text);
+            }
+            EXPECT_EQ(source.GetLength(), 0);
+            EXPECT_TRUE(source.IsEmpty());
+            EXPECT_STREQ(source.GetString(), "");
+            EXPECT_STREQ(static_cast<const char*>(source), "");
+            EXPECT_TRUE(source == "");
+            EXPECT_EQ(source.Compare(""), 0);
+            EXPECT_EQ(CString(source).GetLength(), 0);
+        }
+    }
+}
+
 TEST_F(CStringTest, MoveOfLongTextTakesTheStorage) {
     CString source(kLong.c_str());
     const char* pStorage = source.GetString();

@@ -1,12 +1,11 @@
 // A derived document that replaces a step of reading a tag gets every call of
-// it, and what it returns is what the tree gets: replacing any one step of head
-// recognition, head splitting, element content or entity decoding turns off
-// taking heads and values where they stand in the input.
+// it, and what it returns is what the tree gets; a document that replaces none
+// reads alike whatever its class and whether it declared the steps its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "ChunkedDocument.h"
@@ -17,6 +16,7 @@
 #include "ReadOutcome.h"
 #include "ReadRouteScope.h"
 #include "StepRelay.h"
+#include "TempFile.h"
 #include "TreeDump.h"
 
 namespace {
@@ -198,33 +198,58 @@ protected:
     int IsSpace(const char* pChar) override { return COrvelDocument1::IsSpace(pChar); }
 };
 
-class ParseStep : public COrvelDocument1 {
+// A host that counts the bytes it reads and declares the read steps its own.
+class CountingDocument : public ChunkedDocument {
+public:
+    long long nBytes = 0;
+    CountingDocument() : ChunkedDocument(5) { KeepOwnSteps(OWN_READ_STEPS); }
+
 protected:
-    int DataParse(COrvelTagPosition parent) override { return COrvelDocument1::DataParse(parent); }
+    int ReadFileData(int nSize) override {
+        const int nRead = ChunkedDocument::ReadFileData(nSize);
+        nBytes += nRead > 0 ? nRead : 0;
+        return nRead;
+    }
 };
 
-// The route depends on which steps the class replaces, the same with every compiler.
-TEST_F(ReadStepsTest, RouteFollowsTheReplacedSteps) {
+// Reads the file into doc: the outcome.
+ReadOutcome ReadFileInto(COrvelDocument1& doc, const std::string& strPath) {
+    doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+    return OutcomeOf(doc, doc.ReadFile(strPath.c_str()));
+}
+
+// Whatever class a document is of, and whether it declared the read steps its
+// own or not, a read gives the same tree, report and position; a class that
+// replaces a step gets every call of it, also when the class it derives from
+// declared the steps its own.
+TEST_F(ReadStepsTest, EveryClassReadsAlike) {
     ReadRouteScope chosen(ORVEL_READ_ROUTE_CHOSEN);  // also in the run that forces a route
-    COrvelDocument1 plain;
-    ChunkedDocument chunked(7);
-    SpaceStep space;
-    EXPECT_EQ(OrvelReadRouteOf(plain), ORVEL_READ_ROUTE_IN_PLACE);
-    EXPECT_EQ(OrvelReadRouteOf(chunked), ORVEL_READ_ROUTE_IN_PLACE);
-    EXPECT_EQ(OrvelReadRouteOf(space), ORVEL_READ_ROUTE_IN_PLACE);
-    TagNameStep tagName;
-    HeadCheckStep headCheck;
-    TermCheckStep termCheck;
-    ValueStep value;
-    EntitiesStep entities;
-    ParseStep parse;
-    StepRelay<ChunkedDocument> relay(7);
-    for (const COrvelDocument1* pDoc : std::initializer_list<const COrvelDocument1*>{
-             &tagName, &headCheck, &termCheck, &value, &entities, &parse, &relay}) {
-        EXPECT_EQ(OrvelReadRouteOf(*pDoc), ORVEL_READ_ROUTE_BY_STEPS) << typeid(*pDoc).name();
+    TempDir dir;
+    for (const char* pszMarkup :
+         {kMarkup, "<a x='1'><b>t</c></a>", "<r>\n  <s y=\"&amp;\"/>\n</r> x", "<a>v<"}) {
+        SCOPED_TRACE(pszMarkup);
+        const std::string strPath = dir.Write("in.tag", pszMarkup);
+        COrvelDocument1 plain;
+        const ReadOutcome expected = ReadFileInto(plain, strPath);
+        ChunkedDocument chunked(3);
+        EXPECT_EQ(ReadFileInto(chunked, strPath), expected);
+        SpaceStep space;
+        EXPECT_EQ(ReadFileInto(space, strPath), expected);
+        CountingDocument counting;
+        EXPECT_EQ(ReadFileInto(counting, strPath), expected);
+        if (expected.nResult) {  // a read stops where its markup fails
+            EXPECT_EQ(counting.nBytes, static_cast<long long>(std::strlen(pszMarkup)));
+        }
+        StepRelay<ChunkedDocument> relay(3);
+        EXPECT_EQ(ReadFileInto(relay, strPath), expected);
+        EXPECT_GT(relay.nGetTagName, 0);
+        StepRelay<CountingDocument> countingRelay;
+        EXPECT_EQ(ReadFileInto(countingRelay, strPath), expected);
+        EXPECT_EQ(countingRelay.nGetTagName, relay.nGetTagName);
+        if (expected.nResult) {
+            EXPECT_EQ(countingRelay.nBytes, counting.nBytes);
+        }
     }
-    ReadRouteScope forced(ORVEL_READ_ROUTE_BY_STEPS);
-    EXPECT_EQ(OrvelReadRouteOf(plain), ORVEL_READ_ROUTE_BY_STEPS);
 }
 
 // The base GetTagValue hands over the text as it stands; trimming is the driver's.
@@ -280,6 +305,33 @@ TEST_F(ReadStepsTest, EveryTagStartsWithAnEmptyAttributeArray) {
     EXPECT_EQ(doc.ReadString("<f x='1' y=2/>"), 0);  // x is in the array when the head fails
     EXPECT_EQ(doc.ReadString("<g/>"), 1);
     EXPECT_EQ(doc.counts, (std::vector<int>{0, 0}));
+}
+
+// StartTagTermCheck called as a derived class may call it: a head of white
+// space only has no name, whatever the name held before.
+class TermCheckCaller : public COrvelDocument1 {
+public:
+    int Split(ORVEL_TAGMODE eMode, const char* pszHead, CString& strName,
+              CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
+        return StartTagTermCheck(eMode, CString(pszHead), strName, arrAttr);
+    }
+};
+
+TEST_F(ReadStepsTest, TermCheckOfWhiteSpaceOnlyLeavesTheNameEmpty) {
+    const char* const kHeads[] = {" ", "\t", "\r\n", "  \t \n  ", "                    "};
+    for (ORVEL_TAGMODE eMode : {ORVEL_TAGMODE_NORMAL, ORVEL_TAGMODE_CONTROL}) {
+        for (const char* pszHead : kHeads) {
+            SCOPED_TRACE(::testing::PrintToString(std::string(pszHead)) + " mode " + std::to_string(eMode));
+            TermCheckCaller doc;
+            doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+            CString strName("before");
+            CArray<COrvelTagAttr, COrvelTagAttr&> arrAttr;
+            doc.Split(eMode, pszHead, strName, arrAttr);
+            EXPECT_EQ(strName.GetLength(), 0);
+            EXPECT_STREQ(strName.GetString(), "");
+            EXPECT_EQ(arrAttr.GetSize(), 0);
+        }
+    }
 }
 
 }  // namespace

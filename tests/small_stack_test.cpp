@@ -1,31 +1,34 @@
-// Reads and writes on small stacks: a thread stack of the 16 KB a read needs at
-// the call, and a coroutine's 128 KB stack (ucontext; on Windows a fiber),
-// which the system does not report as the thread's stack. Deep markup overflows neither: the work
-// goes on fresh stack segments, one a call for flat markup.
+// Reads and writes on small stacks, all on the caller's thread. The document's
+// own routes keep their open elements on the heap: a million levels read and
+// write on a 64 KB thread. Where a derived class's steps recurse, the depth is
+// bounded by the stack the system reports (or by a small budget on a stack it
+// does not report, such as a coroutine's): past it the read or write fails
+// with ECT240, never with a crash or a hang.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <ucontext.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
-#include <ostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LeakCheckedTest.h"
 #include "OrvelDocument1.h"
-#include "OrvelStack.h"
 #include "ReadOutcome.h"
+#include "ReadRouteScope.h"
+#include "ReportOf.h"
 #include "StepRelay.h"
 #include "TempFile.h"
+#include "write_probe_document.h"
 
 namespace {
 
@@ -34,12 +37,34 @@ constexpr std::size_t kSanitizerFactor = 8;  // the sanitizer's frames are many 
 #else
 constexpr std::size_t kSanitizerFactor = 1;
 #endif
-constexpr std::size_t kLeastReadStack = 16 * 1024 * kSanitizerFactor;  // what the README promises
-constexpr std::size_t kCoroutineStack = 128 * 1024 * kSanitizerFactor;
-constexpr int kLevels = 100000;
+constexpr std::size_t kSmallStack = 64 * 1024 * kSanitizerFactor;
+constexpr int kMillion = 1000000;
+
+// Runs fn on a new thread with a stack of nStack bytes (at least the system's
+// least) and waits for it.
+void RunOnThread(std::size_t nStack, const std::function<void()>& fn) {
+#if defined(_WIN32)
+    const long nSystemLeast = 0;  // Windows rounds a thread's stack up to what it needs
+#else
+    const long nSystemLeast = ::sysconf(_SC_THREAD_STACK_MIN);
+#endif
+    nStack = std::max<std::size_t>(nStack, nSystemLeast > 0 ? static_cast<std::size_t>(nSystemLeast) : 0);
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, nStack), 0);
+    pthread_t thread;
+    auto run = [](void* p) -> void* {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&fn)), 0);
+    pthread_attr_destroy(&attr);
+    pthread_join(thread, nullptr);
+}
 
 std::string Nested(int nLevels) {
     std::string str;
+    str.reserve(static_cast<std::size_t>(nLevels) * 7 + 4);
     for (int i = 0; i < nLevels; ++i) {
         str += "<a>";
     }
@@ -50,164 +75,234 @@ std::string Nested(int nLevels) {
     return str;
 }
 
-// Reads the markup from a string and from a file on both routes, and writes it
-// back as a string and to a file; records what went wrong, for the test's own
-// thread to check. With bOneSegmentEach, each call may make one fresh stack
-// segment at most (flat markup needs no more than the one a call starts on).
-struct StackWork {
-    std::string strMarkup;
-    std::string strPath;
-    std::string strOutPath;
-    bool bOneSegmentEach = false;
-    std::vector<std::string> failures;
-
-    void Run() {
-        for (ReadRoute route : kReadRoutes) {
-            COrvelDocument1 plain;
-            StepRelay<COrvelDocument1> relay;
-            COrvelDocument1& doc = route == ReadRoute::InPlace ? plain : relay;
-            doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
-            Expect(Call([&] { return doc.ReadString(strMarkup.c_str()); }), route, "ReadString");
-            Expect(Call([&] { return doc.ReadFile(strPath.c_str()); }), route, "ReadFile");
-            CString strOut;
-            Expect(Call([&] { return doc.WriteString(strOut); }), route, "WriteString");
-            Expect(std::string(strOut.GetString()) == strMarkup + strMarkup, route,
-                   "the markup written back");
-            if (bOneSegmentEach) {  // deep markup to a file would be gigabytes of indentation
-                Expect(Call([&] {
-                           return doc.WriteFile(strOutPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF);
-                       }),
-                       route, "WriteFile");
-            }
-        }
+// The levels of the chain of elements from the root down.
+int ChainLength(COrvelDocument1& doc) {
+    COrvelTag1* pTag = nullptr;
+    if (!doc.GetRootTag(&pTag)) {
+        return -1;
     }
-    bool Call(const std::function<int()>& op) {
-        const long nBefore = OrvelFaultFreshStacks();
-        const bool bOk = op() == 1;
-        return bOk && (!bOneSegmentEach || OrvelFaultFreshStacks() - nBefore <= 1);
+    int nLevels = 0;
+    COrvelTag1* pChild = nullptr;
+    while (pTag->GetTagCount(nullptr) == 1 && pTag->GetTag(0, &pChild)) {
+        pTag->Release();
+        pTag = pChild;
+        ++nLevels;
     }
-    void Expect(bool bOk, ReadRoute route, const char* pszWhat) {
-        if (!bOk) {
-            failures.push_back(std::string(pszWhat) + " " + RouteName(route));
-        }
-    }
-};
-
-std::string Flat(int nTags) {
-    std::string str;
-    for (int i = 0; i < nTags; ++i) {
-        str += "<a><b/></a>";
-    }
-    return str;
+    pTag->Release();
+    return nLevels;
 }
 
-struct StackCase {
-    const char* pszName;
-    std::string strMarkup;
-    bool bOneSegmentEach;
-};
-
-void PrintTo(const StackCase& c, std::ostream* pOut) {
-    *pOut << c.pszName;
-}
-
-const StackCase kStackCases[] = {
-    {"deep", Nested(kLevels), false},
-    {"flat", Flat(2000), true},  // one segment a call, not one a top-level tag
-};
-
-class SmallStackTest : public LeakCheckedTest, public ::testing::WithParamInterface<StackCase> {
+class SmallStackTest : public LeakCheckedTest {
 protected:
-    void SetUp() override {
-        LeakCheckedTest::SetUp();
-        m_work.strMarkup = GetParam().strMarkup;
-        m_work.bOneSegmentEach = GetParam().bOneSegmentEach;
-        m_work.strPath = m_dir.Write("in.tag", m_work.strMarkup);
-        m_work.strOutPath = m_dir.PathOf("out.tag");
-    }
-    void ExpectNoFailures() {
-        for (const std::string& strFailure : m_work.failures) {
-            ADD_FAILURE() << strFailure;
-        }
-    }
-
     TempDir m_dir;
-    StackWork m_work;
 };
 
-TEST_P(SmallStackTest, ThreadStackOfTheLeastAReadNeeds) {
-#if defined(_WIN32)
-    const long nSystemLeast = 0;  // Windows rounds a thread's stack up to what it needs
-#else
-    const long nSystemLeast = ::sysconf(_SC_THREAD_STACK_MIN);
-#endif
-    const std::size_t nStack = std::max<std::size_t>(kLeastReadStack, nSystemLeast > 0 ? nSystemLeast : 0);
-    if (nStack > kLeastReadStack) {
-        std::printf("threads here need at least %zu bytes of stack: testing with that\n", nStack);
+// The own routes: a million levels read from a string and from a file and
+// written back as a string on a 64 KB thread. The file form of a million
+// levels would be terabytes of indentation: it is written until a line deep
+// down is refused, and a tree of 1,500 levels is written whole to a file.
+TEST_F(SmallStackTest, OwnRoutesTakeAMillionLevelsOnA64KbThread) {
+    const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);
+    const std::string strMarkup = Nested(kMillion);
+    const std::string strPath = m_dir.Write("deep.tag", strMarkup);
+    const std::string strOut = m_dir.PathOf("out.tag");
+    RunOnThread(kSmallStack, [&] {
+        COrvelDocument1 doc;
+        ASSERT_EQ(doc.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+        EXPECT_EQ(doc.ReadString(strMarkup.c_str()), 1) << ReportLine(doc);
+        EXPECT_EQ(ChainLength(doc), kMillion);
+        CString strWritten;
+        EXPECT_EQ(doc.WriteString(strWritten), 1) << ReportLine(doc);
+        EXPECT_TRUE(strMarkup == strWritten.GetString());
+
+        ASSERT_EQ(doc.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+        EXPECT_EQ(doc.ReadFile(strPath.c_str()), 1) << ReportLine(doc);
+        EXPECT_EQ(ChainLength(doc), kMillion);
+
+        write_test::ProbeDocument probe;  // its own write route, each line through its step
+        ASSERT_EQ(probe.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+        ASSERT_EQ(probe.ReadString(strMarkup.c_str()), 1) << ReportLine(probe);
+        const int nRefused = 20000;
+        probe.bWriteThrough = false;
+        probe.onLine = [](int nLine, const char* pszLine) {
+            return nLine < nRefused && std::strspn(pszLine, " ") == 4u * static_cast<unsigned>(nLine);
+        };
+        EXPECT_EQ(probe.WriteFile(strOut.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF), 0);
+        EXPECT_EQ(probe.nLinesSeen, nRefused + 1);
+
+        const int nWhole = 1500;
+        ASSERT_EQ(doc.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+        ASSERT_EQ(doc.ReadString(Nested(nWhole).c_str()), 1);
+        ASSERT_EQ(doc.WriteFile(strOut.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF), 1)
+            << ReportLine(doc);
+        const std::string strFile = ReadBytes(strOut);
+        EXPECT_EQ(std::count(strFile.begin(), strFile.end(), '\n'), 2 * nWhole - 1);
+        EXPECT_EQ(strFile.substr(strFile.size() - 5), "</a>\n");
+        ASSERT_EQ(doc.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+        EXPECT_EQ(doc.ReadFile(strOut.c_str()), 1);
+        EXPECT_EQ(ChainLength(doc), nWhole);
+    });
+}
+
+// A document whose write steps are its own, a derived class's.
+class StepWriter : public COrvelDocument1 {
+protected:
+    int WriteStringData(COrvelTagPosition pos, CString& strOut) override {
+        return COrvelDocument1::WriteStringData(pos, strOut);
     }
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, nStack), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(
-                  &thread, &attr,
-                  [](void* p) -> void* {
-                      static_cast<StackWork*>(p)->Run();
-                      return nullptr;
-                  },
-                  &m_work),
-              0);
-    pthread_attr_destroy(&attr);
-    pthread_join(thread, nullptr);
-    ExpectNoFailures();
-}
-
-#if defined(_WIN32)
-struct FiberStart {
-    StackWork* pWork;
-    void* pCaller;
+    int WriteFileData(COrvelTagPosition pos) override { return COrvelDocument1::WriteFileData(pos); }
 };
 
-void WINAPI RunFiber(void* p) {
-    FiberStart* pStart = static_cast<FiberStart*>(p);
-    pStart->pWork->Run();
-    SwitchToFiber(pStart->pCaller);
+// Host steps on a 64 KB thread and on an ordinary 8 MB one: a million levels
+// are too deep for either; the read fails with ECT240 at the refused tag, with
+// every level above it read, and the write fails with ECT240 too.
+TEST_F(SmallStackTest, HostStepsPastTheStackFailWithEct240) {
+    const ReadRouteScope chosen(ORVEL_READ_ROUTE_CHOSEN);
+    const std::string strMarkup = Nested(kMillion);
+    COrvelDocument1 plain;  // the deep tree, read through the own route
+    ASSERT_EQ(plain.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+    ASSERT_EQ(plain.ReadString(strMarkup.c_str()), 1);
+    CString strPlain;
+    ASSERT_EQ(plain.WriteString(strPlain), 1);
+    const std::string strOut = m_dir.PathOf("out.tag");
+    for (std::size_t nStack : {kSmallStack, std::size_t{8} << 20}) {
+        SCOPED_TRACE(nStack);
+        RunOnThread(nStack, [&] {
+            StepRelay<COrvelDocument1> relay;
+            ASSERT_EQ(relay.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+            EXPECT_EQ(relay.ReadString(strMarkup.c_str()), 0);
+            EXPECT_EQ(ReportLine(relay), ExpectedReport("ECT240"));
+            const int nRead = ChainLength(relay);
+            EXPECT_GT(nRead, 8);
+            EXPECT_LT(nRead, kMillion);
+            const ErrorPosition position = ErrorPositionOf(relay);
+            EXPECT_EQ(position.nFound, 1);
+            EXPECT_EQ(position.nOffset, 3LL * nRead) << "at the refused start tag";
+
+            StepWriter writer;
+            ASSERT_EQ(writer.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+            {
+                const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);  // it replaces no read step
+                ASSERT_EQ(writer.ReadString(strMarkup.c_str()), 1);
+            }
+            CString strWritten;
+            EXPECT_EQ(writer.WriteString(strWritten), 0);
+            EXPECT_EQ(ReportLine(writer), ExpectedReport("ECT240"));
+            const std::string strGot = strWritten.GetString();
+            EXPECT_EQ(std::string(strPlain.GetString(), strGot.size()), strGot)
+                << "what was written is right";
+            EXPECT_EQ(writer.WriteFile(strOut.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF), 0);
+            EXPECT_EQ(ReportLine(writer), ExpectedReport("ECT240"));
+        });
+    }
 }
 
-TEST_P(SmallStackTest, CoroutineStack) {
-    void* pCaller = ConvertThreadToFiber(nullptr);
-    ASSERT_NE(pCaller, nullptr);
-    FiberStart start{&m_work, pCaller};
-    void* pFiber = CreateFiberEx(kCoroutineStack, kCoroutineStack, 0, RunFiber, &start);
-    ASSERT_NE(pFiber, nullptr);
-    SwitchToFiber(pFiber);
-    DeleteFiber(pFiber);
-    ConvertFiberToThread();
-    ExpectNoFailures();
+// A host whose steps record the thread they run on and take the host's own
+// recursive lock, which the host holds around each read and write.
+class LockingSteps : public COrvelDocument1 {
+public:
+    std::recursive_mutex mutex;
+    std::vector<std::thread::id> threads;
+
+protected:
+    int GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) override {
+        const std::lock_guard<std::recursive_mutex> lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        return COrvelDocument1::GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+    }
+    int WriteStringData(COrvelTagPosition pos, CString& strOut) override {
+        const std::lock_guard<std::recursive_mutex> lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        return COrvelDocument1::WriteStringData(pos, strOut);
+    }
+};
+
+// Every call of a host's step runs on the thread that called the read or write:
+// at two levels on a 128 KB thread, and at 1,000 and 30,000 levels on an 8 MB
+// one (past the stack's room: ECT240), it never waits for itself.
+TEST_F(SmallStackTest, HostStepsRunOnTheCallersThread) {
+    const ReadRouteScope chosen(ORVEL_READ_ROUTE_CHOSEN);
+    const struct {
+        std::size_t nStack;
+        int nLevels;
+    } kCases[] = {
+        {128 * 1024 * kSanitizerFactor, 2}, {std::size_t{8} << 20, 1000}, {std::size_t{8} << 20, 30000}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nLevels);
+        RunOnThread(c.nStack, [&] {
+            const std::thread::id self = std::this_thread::get_id();
+            LockingSteps doc;
+            ASSERT_EQ(doc.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+            const std::lock_guard<std::recursive_mutex> lock(doc.mutex);
+            const int nRead = doc.ReadString(Nested(c.nLevels).c_str());
+            CString strOut;
+            const int nWritten = doc.WriteString(strOut);
+            if (c.nLevels <= 1000) {
+                EXPECT_EQ(nRead, 1) << ReportLine(doc);
+                EXPECT_EQ(nWritten, 1) << ReportLine(doc);
+                EXPECT_TRUE(Nested(c.nLevels) == strOut.GetString());
+            } else {
+                EXPECT_EQ(nRead, 0);
+                EXPECT_EQ(ReportLine(doc), ExpectedReport("ECT240"));
+            }
+            EXPECT_GE(doc.threads.size(), static_cast<std::size_t>(std::min(c.nLevels, 1000)));
+            EXPECT_EQ(std::count(doc.threads.begin(), doc.threads.end(), self),
+                      static_cast<std::ptrdiff_t>(doc.threads.size()));
+        });
+    }
 }
-#else
+
+#if !defined(_WIN32)
+// A coroutine's stack, which the system does not report as the thread's: the
+// steps there are held to the small budget, and the own routes take any depth.
+constexpr std::size_t kCoroutineStack = 64 * 1024 * kSanitizerFactor;
 ucontext_t g_caller;
 ucontext_t g_coroutine;
-StackWork* g_pCoroutineWork = nullptr;  // makecontext passes only ints
+const std::function<void()>* g_pCoroutineBody = nullptr;  // makecontext passes only ints
 
-void RunCoroutine() {
-    g_pCoroutineWork->Run();
+void RunCoroutineBody() {
+    (*g_pCoroutineBody)();
 }
 
-TEST_P(SmallStackTest, CoroutineStack) {
+void RunOnCoroutine(const std::function<void()>& body) {
     std::vector<char> stack(kCoroutineStack);
     ASSERT_EQ(getcontext(&g_coroutine), 0);
     g_coroutine.uc_stack.ss_sp = stack.data();
     g_coroutine.uc_stack.ss_size = stack.size();
     g_coroutine.uc_link = &g_caller;
-    g_pCoroutineWork = &m_work;
-    makecontext(&g_coroutine, RunCoroutine, 0);
+    g_pCoroutineBody = &body;
+    makecontext(&g_coroutine, RunCoroutineBody, 0);
     ASSERT_EQ(swapcontext(&g_caller, &g_coroutine), 0);
-    ExpectNoFailures();
+}
+
+TEST_F(SmallStackTest, CoroutineStackTheSystemDoesNotReport) {
+    const ReadRouteScope chosen(ORVEL_READ_ROUTE_CHOSEN);
+    const std::string strDeep = Nested(kMillion);
+    std::vector<std::string> failures;
+    const std::function<void()> body = [&] {
+        for (int nLevels : {10, 60, 200, 100000}) {
+            StepRelay<COrvelDocument1> relay;
+            relay.Initialize(0, ORVEL_SPACEMODE_TRIM);
+            const std::string strMarkup = Nested(nLevels);
+            const int nResult = relay.ReadString(strMarkup.c_str());
+            const bool bClean =
+                nResult == 1 ? ChainLength(relay) == nLevels : ReportLine(relay) == ExpectedReport("ECT240");
+            if (!bClean || (nLevels <= 60 && nResult != 1)) {
+                failures.push_back("by steps, " + std::to_string(nLevels) + " levels: " + ReportLine(relay));
+            }
+        }
+        COrvelDocument1 doc;
+        doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+        CString strOut;
+        if (!doc.ReadString(strDeep.c_str()) || !doc.WriteString(strOut) || strDeep != strOut.GetString()) {
+            failures.push_back("own routes, a million levels: " + ReportLine(doc));
+        }
+    };
+    RunOnCoroutine(body);
+    for (const std::string& strFailure : failures) {
+        ADD_FAILURE() << strFailure;
+    }
 }
 #endif
-
-INSTANTIATE_TEST_SUITE_P(Markup, SmallStackTest, ::testing::ValuesIn(kStackCases),
-                         [](const ::testing::TestParamInfo<StackCase>& info) { return info.param.pszName; });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Independent documents on eight threads at once: each thread reads, walks,
 // edits and writes its own documents (strings and files, good and broken
-// markup, nesting deep enough to continue on fresh stack segments) and must
-// get exactly what one thread alone gets. The code page is set once before.
+// markup, nesting deeper than the threads' stacks would hold if the library
+// recursed) and must get exactly what one thread alone gets. The code page is
+// set once before.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -12,6 +13,7 @@
 
 #include "CodePageScope.h"
 #include "OrvelTagDocument.h"
+#include "ReadRouteScope.h"
 #include "ReportOf.h"
 #include "TempFile.h"
 #include "TreeDump.h"
@@ -20,9 +22,8 @@ namespace {
 
 const int kThreads = 8;
 const int kRounds = 3;
-// The workers' stacks are small, so that deep markup soon continues on fresh
-// stack segments, and each segment stays within what ThreadSanitizer can
-// follow (its call stack of a thread holds 65,536 frames).
+// The workers' stacks are small: the document's own routes keep their open
+// elements on the heap.
 const std::size_t kWorkerStack = 1024 * 1024;
 const int kDeepLevels = 10000;
 
@@ -143,6 +144,7 @@ Outcome RunRound(int nVariant, const std::string& strDeep, const std::string& st
 
 TEST(ThreadsTest, IndependentDocumentsOnEightThreadsGiveWhatOneThreadGives) {
     CodePageScope codePage(932);
+    const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);  // by steps, the stack bounds the depth
     TempDir dir;
     const std::string strDeep = Deep(kDeepLevels);
     std::vector<Outcome> expected;

@@ -2,12 +2,12 @@
 # cases in tool/tool_test.sh.
 if(TARGET orveltag_tool)
   find_program(ORVELTAG_BASH bash REQUIRED)
-  foreach(group check format in_place in_place_refusals in_place_safety write_failures shell loss convert compact
-                tree deep declared messages reasons manual options threads progress progress_terminal)
+  foreach(group check format in_place in_place_refusals in_place_safety in_place_rights in_place_race in_place_stale file_names write_failures shell loss silent_changes read_back convert compact
+                tree deep declared utf8 pipe notes messages language reasons manual options threads progress progress_terminal)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}
               $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool ${CMAKE_CROSSCOMPILING_EMULATOR})
-    set_tests_properties(tool.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    set_tests_properties(tool.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS tool)
     if(WIN32)
       # The tool finds liborveltag.dll in the build's top folder; Wine takes
       # the ANSI code page from the locale (see tool_test.sh).
@@ -21,10 +21,10 @@ if(TARGET orveltag_tool)
     find_program(ORVELTAG_LOCALEDEF localedef REQUIRED)
     add_test(NAME tool.wine_locale
       COMMAND ${ORVELTAG_BASH} -c "mkdir -p '${CMAKE_CURRENT_BINARY_DIR}/locales' && ${ORVELTAG_LOCALEDEF} -i hi_IN -f UTF-8 '${CMAKE_CURRENT_BINARY_DIR}/locales/hi_IN.UTF-8'")
-    set_tests_properties(tool.wine_locale PROPERTIES FIXTURES_SETUP tool_wine_locale)
+    set_tests_properties(tool.wine_locale PROPERTIES FIXTURES_SETUP tool_wine_locale LABELS tool)
   endif()
   # man orveltag, from an install of the build into a fresh prefix.
-  if(NOT WIN32)
+  if(NOT WIN32 AND ORVELTAG_INSTALL)
     set_tests_properties(tool.manual PROPERTIES
       ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
   endif()
@@ -35,7 +35,7 @@ if(TARGET orveltag_tool)
   target_include_directories(markup_scan_test PRIVATE ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(markup_scan_test PRIVATE orveltag_testing GTest::gtest GTest::gtest_main)
   target_compile_options(markup_scan_test PRIVATE ${ORVELTAG_WARNINGS})
-  gtest_discover_tests(markup_scan_test)
+  gtest_discover_tests(markup_scan_test PROPERTIES LABELS tool)
 endif()
 
 # Setting up as a new user on a machine without GoogleTest.
@@ -43,4 +43,4 @@ add_test(NAME tool.setup_without_gtest
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/setup_without_gtest -DCXX=${CMAKE_CXX_COMPILER}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/tool/new_user_setup.cmake)
-set_tests_properties(tool.setup_without_gtest PROPERTIES TIMEOUT 300)
+set_tests_properties(tool.setup_without_gtest PROPERTIES TIMEOUT 300 LABELS install)

@@ -1,6 +1,6 @@
-// Deep trees: the writer recurses once per level and must neither overflow an
-// ordinary thread stack nor lose a byte, and a deep file write that stops
-// early must unwind cleanly.
+// Deep trees: the writer's own route walks the tree in one loop and must
+// neither overflow an ordinary thread stack nor lose a byte, and a deep file
+// write that stops early must unwind cleanly.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ReadRouteScope.h"
 #include "SystemDevices.h"
 #include "write_file_limits.h"
 #include "write_helpers.h"
@@ -72,6 +73,9 @@ bool IsNestedLine(int nLevels, int nLine, const char* pszLine) {
 const int kStringLevels = 1000000;
 
 TEST(WriteNestingTest, StringFormOfAMillionLevelsReadFromMarkup) {
+    // The document's own route: by steps, the depth is bounded by the
+    // caller's stack (small_stack_test).
+    const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);
     RunOnOrdinaryStack([] {
         const std::string strMarkup = NestedMarkup(kStringLevels);
         DocumentPtr doc = NewDocument();
@@ -93,6 +97,9 @@ TEST(WriteNestingTest, StringFormOfAMillionLevelsBuiltThroughHandles) {
 }
 
 TEST(WriteNestingTest, FileFormOfTwentyThousandLevelsLineByLine) {
+    // The document's own route: by steps, the depth is bounded by the
+    // caller's stack (small_stack_test).
+    const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);
     RunOnOrdinaryStack([] {
         const int nLevels = 20000;
         ProbeDocument doc;
@@ -149,6 +156,9 @@ TEST_F(DeepFileTest, LineRefusedDeepDownEndsTheWrite) {
 // size limit cuts it at 4 MB, and the test refuses every line past 8 MB itself,
 // should that limit not hold.
 TEST_F(DeepFileTest, SizeLimitDeepDownKeepsTheStartLines) {
+    // The document's own route: by steps, the depth is bounded by the
+    // caller's stack (small_stack_test).
+    const ReadRouteScope ownRoute(ORVEL_READ_ROUTE_IN_PLACE);
     if (!kHaveFileSizeLimit) {
         GTEST_SKIP() << kNoFileSizeLimit;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadOutcome.h"
 #include "write_helpers.h"
 #include "write_tree_text.h"
 #include "write_worked_example.h"
@@ -145,47 +146,50 @@ TEST(WriteNestedTest, WriteInsideTheEncodingStepOfEitherForm) {
     }
 }
 
-// A document whose encoding step lets go of its tree in the middle of a write.
+// A document whose encoding step tries to let go of its tree in the middle of a write.
 class ReinitializingDocument : public COrvelDocument1 {
+public:
+    int nInitialized = -1;  // what Initialize returned inside the step
+
 protected:
     int ReplacePredefinedEntities(CString& strText, int nDirection) override {
-        if (nDirection == 0 && !m_bDone) {
-            m_bDone = true;
-            Initialize(0, ORVEL_SPACEMODE_TRIM);
+        if (nDirection == 0 && nInitialized < 0) {
+            nInitialized = Initialize(0, ORVEL_SPACEMODE_TRIM);
         }
         return COrvelDocument1::ReplacePredefinedEntities(strText, nDirection);
     }
-
-private:
-    bool m_bDone = false;
 };
 
-// The texts of the tag being written stay valid: the write ends without
-// touching freed memory, with the tag it was on, and the document has its new
-// empty tree. Initialize gives up a file being written (as it gives up a read's
-// file): the file form then fails.
-TEST(WriteNestedTest, InitializeInsideAStepOfEitherForm) {
+// Initialize is refused while the document is written (ECT270): the write goes
+// on to the end with the whole tree, which stays as it was.
+TEST(WriteNestedTest, InitializeInsideAStepOfEitherFormIsRefused) {
     TempDir dir;
     const std::string strPath = dir.Path("out.xml");
+    const char kMarkup[] =
+        "<long-element-name-of-the-tree a='value of more than 32 bytes here'>"
+        "text of more than thirty-two bytes<b/></long-element-name-of-the-tree><c/>";
+    DocumentPtr plain = NewDocument();
+    ASSERT_EQ(1, plain->ReadString(kMarkup));
+    CString strPlain;
+    ASSERT_EQ(1, plain->WriteString(strPlain));
+    const std::string strPlainPath = dir.Path("plain.xml");
+    ASSERT_EQ(1, plain->WriteFile(strPlainPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
     for (int bFile = 0; bFile < 2; ++bFile) {
         ReinitializingDocument doc;
         ASSERT_EQ(1, doc.Initialize(0, ORVEL_SPACEMODE_TRIM));
-        ASSERT_EQ(
-            1, doc.ReadString("<long-element-name-of-the-tree a='value of more than 32 bytes here'>"
-                              "text of more than thirty-two bytes<b/></long-element-name-of-the-tree><c/>"));
-        std::string strOut;
+        ASSERT_EQ(1, doc.ReadString(kMarkup));
+        const std::string strTree = TreeText(doc);
         if (bFile) {
-            EXPECT_EQ(0, doc.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
+            EXPECT_EQ(1, doc.WriteFile(strPath.c_str(), ORVEL_CHARCODE_SJIS, ORVEL_ENDOFLINE_LF));
+            EXPECT_EQ(ReadBytes(strPlainPath), ReadBytes(strPath));
         } else {
             CString strText;
             EXPECT_EQ(1, doc.WriteString(strText));
-            strOut = ToStd(strText);
-            EXPECT_EQ(0u,
-                      strOut.find("<long-element-name-of-the-tree a=\"value of more than 32 bytes here\">"))
-                << strOut;
-            EXPECT_EQ(std::string::npos, strOut.find("<c/>")) << strOut;
+            EXPECT_EQ(ToStd(strPlain), ToStd(strText));
         }
-        EXPECT_EQ("", TreeText(doc));
+        EXPECT_EQ(0, doc.nInitialized);
+        EXPECT_EQ(ReportLine(doc), ExpectedReport("ECT270"));
+        EXPECT_EQ(strTree, TreeText(doc));
     }
 }
 

@@ -37,7 +37,8 @@ int CheckFile(const CToolContext& toolContext, const char* pszFile) {
         return 1;
     }
     if (!context.options.bQuiet) {
-        std::printf("%s: ok, %lld %s\n", file.strLabel.c_str(), nCount, nCount == 1 ? "tag" : "tags");
+        std::printf("%s: ok, %lld %s\n", ShownFileName(file.strLabel).c_str(), nCount,
+                    nCount == 1 ? "tag" : "tags");
     }
     return 0;
 }

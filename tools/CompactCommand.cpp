@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "OutputFiles.h"
+#include "ReplacementFile.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
 #include "WriteLoss.h"
@@ -51,22 +52,43 @@ int WriteToFile(const CToolContext& context, const CString& strMarkup, const cha
     }
     return nStatus;
 }
+
+// --in-place: exactly the markup, as -o writes it, replacing the file as format --in-place does.
+int WriteInPlace(const CToolContext& context, const CString& strMarkup, const CInPlaceTarget& target,
+                 const char* pszFile) {
+    return ReplaceInPlace(context, target, pszFile, [&](CToolOutput& output) {
+        const bool bWritten =
+            output.Write(strMarkup.GetString(), static_cast<std::size_t>(strMarkup.GetLength())) &&
+            output.Flush();
+        return bWritten ? 0 : ReportWriteFailure(context, pszFile, output.Error());
+    });
+}
 }  // namespace
 
 int RunCompact(const CToolContext& toolContext) {
     const CToolOptions& options = toolContext.options;
-    const CInputFile file = InputFile(options.arrFiles[0].c_str());
+    const char* pszFile = options.arrFiles[0].c_str();
+    CInPlaceTarget target;
+    CInputFile file;
+    int nStatus = 0;
+    if (!OpenFormatInput(toolContext, pszFile, target, file, nStatus)) {
+        return nStatus;
+    }
     const CFileScope scope(toolContext, file);
     const CToolContext& context = scope.Context();
-    int nStatus = 0;
     CToolDocumentPtr doc = ReadInputDocument(context, file, nStatus);
     if (!doc) {
         return nStatus;
     }
-    ReportWriteLoss(context, *doc, file, false);
+    if (RefusesInPlace(context, pszFile, ReportWriteLoss(context, *doc, file, false))) {
+        return 1;
+    }
     CString strMarkup;
     if (!doc->WriteString(strMarkup)) {
         return ReportDocumentFailure(context, *doc, file.strLabel.c_str());
+    }
+    if (options.bInPlace) {
+        return WriteInPlace(context, strMarkup, target, pszFile);
     }
     return options.bHasOutput ? WriteToFile(context, strMarkup, options.strOutput.c_str())
                               : WriteToStdout(context, strMarkup);

@@ -152,7 +152,7 @@ int ReportUnconvertible(const CToolContext& context, const CInputFile& file, stC
     if (context.options.bQuiet) {
         return 1;
     }
-    std::string strPlace = file.strLabel;
+    std::string strPlace = ShownFileName(file.strLabel);
     std::string strCharacter = conversion.strFailed;
     std::string strInput;
     if (ReadFileBytes(file.strPath.c_str(), strInput)) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "FileBytes.h"
+#include "InputFile.h"
 
 namespace {
 // A declaration longer than this is not looked at.
@@ -62,8 +62,8 @@ bool FindDeclaredEncoding(const char* pData, std::size_t nLength, std::string& s
     }
 }
 
-bool FindDeclaredEncodingOfFile(const char* pszFile, std::string& strName) {
+bool FindDeclaredEncodingOfInput(const CInputFile& file, std::string& strName) {
     char aHead[kHeadBytes];
-    const long long nRead = ReadFileHead(pszFile, aHead, sizeof(aHead));
+    const long long nRead = ReadInputBytes(file, 0, aHead, sizeof(aHead));
     return nRead > 0 && FindDeclaredEncoding(aHead, static_cast<std::size_t>(nRead), strName);
 }

@@ -10,6 +10,7 @@
 // an encoding.
 bool FindDeclaredEncoding(const char* pData, std::size_t nLength, std::string& strName);
 
-// The same for the first bytes of a regular file; false also when the file
-// cannot be read or is not a regular file (a pipe would lose what is read).
-bool FindDeclaredEncodingOfFile(const char* pszFile, std::string& strName);
+// The same for the first bytes of an input (a file looked at again, or the
+// bytes held of a pipe); false also when they cannot be read.
+struct CInputFile;
+bool FindDeclaredEncodingOfInput(const CInputFile& file, std::string& strName);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 // Reads into p until nMax bytes or the end: how many; -1 on a failure.
@@ -44,14 +45,30 @@ bool ReadFileBytes(const char* pszFile, std::string& strBytes) {
     return bOk;
 }
 
-long long ReadFileHead(const char* pszFile, char* pBuffer, std::size_t nMax) {
+long long ReadFileRange(const char* pszFile, long long nOffset, char* pBuffer, std::size_t nMax) {
     const int fd = OpenRegularFile(pszFile);
     if (fd < 0) {
         return -1;
     }
-    const long long nRead = ReadUpTo(fd, pBuffer, nMax);
+    const off_t nAt = static_cast<off_t>(nOffset);
+    const long long nRead =
+        nAt == nOffset && lseek(fd, nAt, SEEK_SET) == nAt ? ReadUpTo(fd, pBuffer, nMax) : -1;
     close(fd);
     return nRead;
+}
+
+bool ScanFileBlocks(const char* pszFile, const std::function<bool(const char*, std::size_t)>& take) {
+    const int fd = OpenRegularFile(pszFile);
+    if (fd < 0) {
+        return false;
+    }
+    std::vector<char> arrBlock(256 * 1024);
+    long long nRead;
+    while ((nRead = ReadUpTo(fd, arrBlock.data(), arrBlock.size())) > 0 &&
+           take(arrBlock.data(), static_cast<std::size_t>(nRead))) {
+    }
+    close(fd);
+    return nRead >= 0;
 }
 
 long long RegularFileSize(const char* pszFile) {

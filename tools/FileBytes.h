@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Opens the file for reading when it is a regular file: the descriptor, or
@@ -17,8 +18,12 @@ long long OpenFileSize(int fd);
 // Reads the whole file into strBytes: true; false when it is not a regular
 // file or cannot be read.
 bool ReadFileBytes(const char* pszFile, std::string& strBytes);
-// Reads up to nMax bytes from the start of a regular file: how many; -1 when
-// it is not a regular file or cannot be read.
-long long ReadFileHead(const char* pszFile, char* pBuffer, std::size_t nMax);
+// Reads up to nMax bytes of a regular file from nOffset: how many; -1 when it
+// is not a regular file or cannot be read there.
+long long ReadFileRange(const char* pszFile, long long nOffset, char* pBuffer, std::size_t nMax);
+// Hands the bytes of a regular file to take(p, n), block by block, until
+// take returns false or the file ends: false when it is not a regular file
+// or cannot be read.
+bool ScanFileBlocks(const char* pszFile, const std::function<bool(const char*, std::size_t)>& take);
 // The size of a regular file; 0 for anything else or a file that cannot be read.
 long long RegularFileSize(const char* pszFile);

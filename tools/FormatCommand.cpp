@@ -85,37 +85,50 @@ int FormatToFile(const CToolContext& context, CToolDocument& doc, const char* ps
     return nStatus;
 }
 
+}  // namespace
+
+namespace {
+// ReplaceWithText's status when another program changed the target meanwhile.
+const int kTargetChanged = -1;
+
 // Writes a new file beside the target and renames it over the target only
 // after a complete write. Reports the cause of a failure.
-int ReplaceFormatted(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
-                     const char* pszFile) {
+int ReplaceWithText(const CToolContext& context, const CInPlaceTarget& target, const char* pszFile,
+                    const CWriteNewText& write) {
     CReplacementFile replacement;
     if (!replacement.Create(target)) {
         ReportSystemFailure(context, pszFile, "cannot create a temporary file beside it");
         return 2;
     }
     CToolOutput output(replacement.Descriptor());
-    const int nStatus = WriteFormatted(context, doc, output, pszFile, true);
+    const int nStatus = write(output);
     if (nStatus != 0) {
         return nStatus;
     }
     if (const char* pszFailed = replacement.Replace(target)) {
+        if (replacement.TargetChanged()) {
+            ReportToolFailure(context, pszFile,
+                              std::string(pszFailed) + ": left as it is now, the new text is not written");
+            return kTargetChanged;
+        }
         ReportSystemFailure(context, pszFile, pszFailed);
         return 2;
     }
     return 0;
 }
+}  // namespace
 
-// --in-place: a failure leaves the original as it was, and says so.
-int FormatInPlace(const CToolContext& context, CToolDocument& doc, const CInPlaceTarget& target,
-                  const char* pszFile) {
-    const int nStatus = ReplaceFormatted(context, doc, target, pszFile);
+int ReplaceInPlace(const CToolContext& context, const CInPlaceTarget& target, const char* pszFile,
+                   const CWriteNewText& write) {
+    const int nStatus = ReplaceWithText(context, target, pszFile, write);
+    if (nStatus == kTargetChanged) {
+        return 1;
+    }
     if (nStatus != 0) {
         ReportToolFailure(context, pszFile, "left unchanged");
     }
     return nStatus;
 }
-}  // namespace
 
 bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceTarget& target,
                      CInputFile& file, int& nStatus) {
@@ -127,7 +140,7 @@ bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceT
     const int nOpenError = errno;
     switch (eOpen) {
         case CInPlaceTarget::kOpened:
-            file = CInputFile{target.ReadPath(), pszFile};
+            file = CInputFile{target.ReadPath(), pszFile, nullptr};
             return true;
         case CInPlaceTarget::kNotRegular:
             ReportToolFailure(context, pszFile,
@@ -151,7 +164,9 @@ int WriteFormattedDocument(const CToolContext& context, CToolDocument& doc, cons
                            const char* pszFile) {
     const CToolOptions& options = context.options;
     if (options.bInPlace) {
-        return FormatInPlace(context, doc, target, pszFile);
+        return ReplaceInPlace(context, target, pszFile, [&](CToolOutput& output) {
+            return WriteFormatted(context, doc, output, pszFile, true);
+        });
     }
     if (options.bHasOutput) {
         return FormatToFile(context, doc, options.strOutput.c_str());

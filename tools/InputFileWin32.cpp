@@ -49,7 +49,7 @@ std::string StandardInputCopy() {
 
 CInputFile InputFile(const char* pszFile) {
     if (std::strcmp(pszFile, "-") == 0) {
-        return {StandardInputCopy(), "standard input"};
+        return {StandardInputCopy(), "standard input", nullptr};
     }
-    return {pszFile, pszFile};
+    return {pszFile, pszFile, nullptr};
 }

@@ -1,7 +1,7 @@
 // orveltag_manual_page VERSION OUT: writes the manual page orveltag(1) to OUT,
 // made from the text of orveltag --help, so that the two never differ.
 //
-// The text's layout gives the page's parts: its first line is the synopsis
+// The text's layout gives the page's parts: its first lines are the synopsis
 // and its first paragraph the name line; a line "Title:" at the margin that
 // begins a paragraph starts a section; in a section, a line indented by two or four spaces starts an
 // entry (its term, then after a gap its description), and a line indented
@@ -71,7 +71,11 @@ public:
     void Write(const std::vector<std::string>& arrLines, const char* pszVersion) {
         std::size_t i = 0;
         m_out << ".TH ORVELTAG 1 \"\" \"orveltag " << pszVersion << "\" \"User Commands\"\n";
-        const std::string strUsage = arrLines[i++];
+        // The synopsis: the usage line and the lines that continue it ("       orveltag ...").
+        std::vector<std::string> arrUsage{arrLines[i++]};
+        while (i < arrLines.size() && arrLines[i].find_first_not_of(' ') == 7) {
+            arrUsage.push_back(arrLines[i++].substr(7));
+        }
         std::string strName;
         while (i < arrLines.size() && arrLines[i].empty()) {
             ++i;
@@ -87,11 +91,15 @@ public:
         }
         m_out << ".SH NAME\norveltag \\- " << Escaped(strName) << "\n";
         const std::string strPrefix = "Usage: orveltag ";
-        m_out << ".SH SYNOPSIS\n.B orveltag\n"
-              << Escaped(strUsage.compare(0, strPrefix.size(), strPrefix) == 0
-                             ? strUsage.substr(strPrefix.size())
-                             : strUsage)
-              << "\n";
+        m_out << ".SH SYNOPSIS\n";
+        for (std::string strUsage : arrUsage) {
+            for (const std::string& strStart : {strPrefix, std::string("orveltag ")}) {
+                if (strUsage.compare(0, strStart.size(), strStart) == 0) {
+                    strUsage = strUsage.substr(strStart.size());
+                }
+            }
+            m_out << ".B orveltag\n" << Escaped(strUsage) << "\n.br\n";
+        }
         for (; i < arrLines.size(); ++i) {
             Line(arrLines[i]);
         }

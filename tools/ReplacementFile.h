@@ -4,7 +4,8 @@
 //   only: it is created without a name (O_TMPFILE) where the system allows
 //   it, so that no other user can swap it and nothing is left behind even
 //   after SIGKILL, and gets a name beside the original only to be renamed
-//   over it; it gets the original's owner, group and mode.
+//   over it; it gets the original's owner, group, extended attributes (its
+//   ACL among them) and mode, or the original is left as it is.
 // - ReplacementFileWin32.cpp: the new file is made beside the original with a
 //   name of its own and moved over it (MoveFileExW, replacing it, written
 //   through); the original stays open, others may only read it, until then.
@@ -62,14 +63,20 @@ public:
     // target (POSIX: owner, group and mode) and puts it in the target's
     // place. Null on success; otherwise what failed, with errno set, and the
     // target is as it was.
+    // A target that another program replaced or changed since it was opened
+    // (POSIX: its device, inode, size or change time differ) is left as it
+    // is: Replace fails and TargetChanged() is true.
     const char* Replace(const CInPlaceTarget& target);
+    bool TargetChanged() const { return m_bTargetChanged; }
 
 private:
     bool NameBeside(const CInPlaceTarget& target);
     void ForgetName();
 
     int m_fd = -1;
-    std::string m_strName;  // the file's name in the folder; empty while it has none
+    bool m_bTargetChanged = false;
+    std::string m_strFailure;  // what Replace returns when it is not one fixed text
+    std::string m_strName;     // the file's name in the folder; empty while it has none
 };
 
 // Lets an interrupted tool remove a named replacement file; call once at start.

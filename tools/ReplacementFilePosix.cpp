@@ -1,15 +1,19 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
+#include "ExtendedAttributes.h"
 #include "FileBytes.h"
 #include "OutputFiles.h"
 #include "ReplacementFile.h"
@@ -25,6 +29,9 @@ namespace {
 // handler reads it only while g_bTempFileSet is set.
 char g_szTempFile[PATH_MAX + 1];
 volatile std::sig_atomic_t g_bTempFileSet = 0;
+
+// When the tool started: a replacement file older than that is no running tool's.
+std::time_t g_tStarted = 0;
 
 extern "C" void RemoveTempFileAndDie(int nSignal) {
     if (g_bTempFileSet) {
@@ -53,6 +60,60 @@ bool IsSameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// "XXXXXX" as mkostemp fills it in.
+bool IsTemplateSuffix(const char* psz) {
+    int n = 0;
+    for (; psz[n] != 0; ++n) {
+        const char c = psz[n];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return n == 6;
+}
+
+// Removes the named replacement files of the target that a killed tool
+// (SIGKILL, a crash, a lost machine) left: only those that are provably the
+// tool's: its name ".NAME.XXXXXX" for this target, a regular file of the
+// user's own with mode 600, last changed before this run began, and locked by
+// no running tool (each holds a lock on its own file while it writes).
+void RemoveStaleFiles(const std::string& strTarget) {
+    const std::string strFolder = FolderOf(strTarget);
+    const std::string strPrefix = NamePrefix(strTarget).substr(strFolder.size() + 1);
+    DIR* pFolder = opendir(strFolder.c_str());
+    if (pFolder == nullptr) {
+        return;
+    }
+    const int fdFolder = dirfd(pFolder);
+    while (const struct dirent* pEntry = readdir(pFolder)) {
+        const char* pszName = pEntry->d_name;
+        if (std::strncmp(pszName, strPrefix.c_str(), strPrefix.size()) != 0 ||
+            !IsTemplateSuffix(pszName + strPrefix.size())) {
+            continue;
+        }
+        const int fd = openat(fdFolder, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st;
+        struct stat stNamed;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            (st.st_mode & 07777) == 0600 && st.st_mtime < g_tStarted && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(fdFolder, pszName, &stNamed, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(st, stNamed)) {
+            (void)unlinkat(fdFolder, pszName, 0);
+        }
+        close(fd);
+    }
+    closedir(pFolder);
+}
+
+// The same file with the same bytes: another program's save (a new file
+// renamed over it) gives another inode, a write into it another size or change time.
+bool IsUnchanged(const struct stat& a, const struct stat& b) {
+    return IsSameFile(a, b) && a.st_size == b.st_size && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // Gives the file the target's owner and group where the system allows it (as
 // root: both; otherwise the group, if the user is in it). Where it does not,
 // the file becomes the user's, as any rewrite by the user would make it.
@@ -73,6 +134,7 @@ void SyncFolder(const std::string& strFolder) {
 }  // namespace
 
 void InstallTempFileCleanup() {
+    g_tStarted = std::time(nullptr);
     for (int nSignal : {SIGINT, SIGTERM, SIGHUP}) {
         std::signal(nSignal, RemoveTempFileAndDie);
     }
@@ -145,6 +207,7 @@ CReplacementFile::~CReplacementFile() {
 
 bool CReplacementFile::Create(const CInPlaceTarget& target) {
     const std::string& strTarget = target.m_pState->strPath;
+    RemoveStaleFiles(strTarget);
 #ifdef O_TMPFILE
     m_fd = open(FolderOf(strTarget).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     // The file gets its name through /proc/self/fd (linkat); without /proc, a
@@ -174,6 +237,7 @@ bool CReplacementFile::Create(const CInPlaceTarget& target) {
     m_strName = szPath.data();
     std::memcpy(g_szTempFile, szPath.data(), szPath.size());
     g_bTempFileSet = 1;
+    (void)flock(m_fd, LOCK_EX | LOCK_NB);  // tells a run beside this one that the file is in use
     return true;
 }
 
@@ -211,11 +275,25 @@ const char* CReplacementFile::Replace(const CInPlaceTarget& target) {
         return "write failed";
     }
     KeepOwner(m_fd, stTarget);
+    // The ACL before the mode, while the new file is still the user's alone:
+    // the ACL sets the mode's bits as the old file has them (the group's bits
+    // are its mask), and the mode then adds only the set-ID and sticky bits,
+    // so that no one gets a right the old file did not give, not even for a moment.
+    std::string strAttribute;
+    if (!CopyExtendedAttributes(target.m_pState->fd, m_fd, strAttribute)) {
+        m_strFailure = "cannot keep the extended attribute " + strAttribute + " on the new file";
+        return m_strFailure.c_str();
+    }
     if (fchmod(m_fd, stTarget.st_mode & 07777) != 0) {
         return "cannot give the new file the old one's mode";
     }
     if (m_strName.empty() && !NameBeside(target)) {
         return "cannot give the new file a name beside it";
+    }
+    struct stat stNow;
+    if (stat(strTarget.c_str(), &stNow) != 0 || !IsUnchanged(stNow, stTarget)) {
+        m_bTargetChanged = true;
+        return "changed by another program since it was read";
     }
     if (rename(m_strName.c_str(), strTarget.c_str()) != 0) {
         return "cannot rename the new file over it";

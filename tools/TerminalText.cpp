@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CodePages.h"
+#include "MessageLanguage.h"
 
 namespace {
 // The code page of the library's own words: UTF-8 under 65001, else Shift_JIS.
@@ -38,6 +39,12 @@ bool TerminalShowsJapanese() {
                         sizeof(szSample) - 1, strOut);
 }
 
+// Japanese messages where the user's language is Japanese (or, with no
+// language set, where the terminal shows Japanese) and the terminal can show them.
+bool MessagesInJapanese() {
+    return ChosenMessageLanguage() != EMessageLanguage::English && TerminalShowsJapanese();
+}
+
 void AppendEscaped(std::string& strOut, const unsigned char* p, std::size_t nCount) {
     for (std::size_t i = 0; i < nCount; ++i) {
         switch (p[i]) {
@@ -64,6 +71,21 @@ bool IsControl(unsigned char c) {
 }
 }  // namespace
 
+std::string ShownFileName(const char* pszName) {
+    std::string strOut;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName);
+    for (std::size_t i = 0; p[i] != 0; ++i) {
+        const bool bC1 = p[i] == 0xC2 && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F;
+        if (IsControl(p[i]) || bC1) {
+            AppendEscaped(strOut, p + i, bC1 ? 2 : 1);
+            i += bC1 ? 1 : 0;
+        } else {
+            strOut += static_cast<char>(p[i]);
+        }
+    }
+    return strOut;
+}
+
 CTerminalText::CTerminalText(int nCodePage)
     : m_messageToTerminal(MessageCodePage(nCodePage), CCodePageConverter::kTerminal),
       m_documentToTerminal(DocumentCodePage(nCodePage), CCodePageConverter::kTerminal),
@@ -73,7 +95,7 @@ CTerminalText::CTerminalText(int nCodePage)
                  nCodePage == 65001 ? ECharRule::Utf8
                                     : (nCodePage == 932 ? ECharRule::ShiftJis : ECharRule::DoubleByte)},
       m_bMixedMessages(nCodePage == 936 || nCodePage == 949 || nCodePage == 950),
-      m_bShowsJapanese(TerminalShowsJapanese()) {}
+      m_bShowsJapanese(MessagesInJapanese()) {}
 
 std::size_t CTerminalText::CharLength(ECharRule eRule, const unsigned char* p, std::size_t nLeft) {
     const unsigned char c = p[0];

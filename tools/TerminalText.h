@@ -8,6 +8,14 @@
 
 #include "CodePageConverter.h"
 
+// A file name as the system gave it, for the terminal: its bytes as they
+// are, but control characters escaped (\n, \x1B), also C1 controls in UTF-8
+// (\xC2\x9B), so that a name cannot move the cursor or set the title.
+std::string ShownFileName(const char* pszName);
+inline std::string ShownFileName(const std::string& strName) {
+    return ShownFileName(strName.c_str());
+}
+
 class CTerminalText {
 public:
     // Takes the locale's codeset (setlocale must have run) and the code page
@@ -20,7 +28,8 @@ public:
     // (UTF-8 under 65001, else Shift_JIS); names it quotes after them are in
     // the document's encoding.
     std::string Message(const char* pszMessage) const;
-    // Whether the terminal can show Japanese text (not under LANG=C, say).
+    // Whether the library's Japanese messages are shown: the user's language
+    // is Japanese and the terminal can show it (not under LANG=C, say).
     bool ShowsJapanese() const { return m_bShowsJapanese; }
     // Where a report's message splits: the library's own words end after
     // their full stop (or at the end); an attribute label ("属性=", also the

@@ -4,6 +4,8 @@
 // file or system failure.
 #pragma once
 
+#include <functional>
+
 #include "ToolContext.h"
 
 int RunCheck(const CToolContext& context);
@@ -19,6 +21,14 @@ int RunConvert(const CToolContext& context);
 class CInPlaceTarget;
 bool OpenFormatInput(const CToolContext& context, const char* pszFile, CInPlaceTarget& target,
                      CInputFile& file, int& nStatus);
+// --in-place: writes the new text with write (its exit status, after
+// reporting a failure) into a new file beside the target, renamed over it only
+// after a complete write; a failure leaves the target as it was, and says so;
+// a target another program changed meanwhile keeps that program's text (1).
+class CToolOutput;
+using CWriteNewText = std::function<int(CToolOutput& output)>;
+int ReplaceInPlace(const CToolContext& context, const CInPlaceTarget& target, const char* pszFile,
+                   const CWriteNewText& write);
 // Writes doc as format does (the options say where: -o, --in-place of the
 // target, or standard output) and returns the exit status.
 class CToolDocument;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ConstructNotes.h"
 #include "FailureReasons.h"
 #include "FileBytes.h"
 #include "OrvelReportWords.h"
@@ -48,6 +49,25 @@ bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const CIn
     return bRead != 0;
 }
 
+namespace {
+// After a markup error: "FILE: note: ..." where the input holds a construct
+// that tag documents do not have.
+void ReportConstructNote(const CToolContext& context, const COrvelDocument1& doc, const CInputFile& file) {
+    CVornErrorInfo info;
+    long long nOffset = 0;
+    long long nLine = 0;
+    long long nColumn = 0;
+    if (context.options.bQuiet || !doc.GetVornErrorInfo(info) ||
+        !doc.GetErrorPosition(nOffset, nLine, nColumn)) {
+        return;
+    }
+    const std::string strNote = ConstructNote(info.strCode, nOffset, file);
+    if (!strNote.empty()) {
+        std::fprintf(stderr, "%s: note: %s\n", ShownFileName(file.strLabel).c_str(), strNote.c_str());
+    }
+}
+}  // namespace
+
 int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const CInputFile& file) {
     const char* pszLabel = file.strLabel.c_str();
     CVornErrorInfo info;
@@ -55,7 +75,9 @@ int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, con
         // The library says that the file could not be opened; the system says why.
         const std::string strReason =
             info.strCode == "ECT020" ? ReadFailureReason(file.strPath.c_str()) : std::string();
-        return ReportDocumentFailure(context, doc, pszLabel, strReason);
+        const int nStatus = ReportDocumentFailure(context, doc, pszLabel, strReason);
+        ReportConstructNote(context, doc, file);
+        return nStatus;
     }
     // A failure without a report: the file held nothing, or no memory was left for it.
     if (doc.BytesRead() == 0) {
@@ -110,7 +132,7 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
     if (context.options.bQuiet) {
         return bFileOrSystem ? 2 : 1;
     }
-    std::string strLine = pszLabel;
+    std::string strLine = ShownFileName(pszLabel);
     long long nOffset = 0;
     long long nLine = 0;
     long long nColumn = 0;
@@ -118,14 +140,16 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
         strLine += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
     }
     strLine += ": ";
+    // The system's reason first: the library's text for a file that cannot be
+    // opened ("file not found") does not tell a folder from a missing file.
+    if (!strReason.empty()) {
+        strLine += strReason + ": ";
+    }
     if (!strCode.IsEmpty()) {
         strLine.append(strCode.GetString(), static_cast<std::size_t>(strCode.GetLength()));
         strLine += ' ';
     }
     strLine += ShownMessage(context, info);
-    if (!strReason.empty()) {
-        strLine += " (" + strReason + ")";
-    }
     std::fflush(stdout);  // keeps the order of the lines when both streams go to one place
     std::fprintf(stderr, "%s\n", strLine.c_str());
     return bFileOrSystem ? 2 : 1;
@@ -134,7 +158,7 @@ int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& do
 void ReportToolFailure(const CToolContext& context, const char* pszLabel, const std::string& strText) {
     if (!context.options.bQuiet) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", pszLabel, strText.c_str());
+        std::fprintf(stderr, "%s: %s\n", ShownFileName(pszLabel).c_str(), strText.c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 // and the reading and reporting every command shares.
 #pragma once
 
+#include <OrvelReadRecord.h>
 #include <OrvelTagDocument.h>
 
 #include <memory>
@@ -16,6 +17,12 @@
 
 class CToolDocument : public COrvelDocument1 {
 public:
+    // Replaces only ReadFileData and WriteFileLineData: reads and writes keep
+    // the document's own routes. Its reads record what the tree does not show.
+    CToolDocument() {
+        KeepOwnSteps(OWN_READ_STEPS | OWN_WRITE_STEPS);
+        OrvelRecordReads(this, &m_record);
+    }
     // Bytes given to ReadFileData's callers since construction.
     long long BytesRead() const { return m_nBytesRead; }
     // The lines that a write of the tree gives, where known (0: not known),
@@ -28,6 +35,8 @@ public:
         m_nBytesRead = source.m_nBytesRead;
         m_nLineCount = source.m_nLineCount;
     }
+    // What its reads changed that the tree does not show (trimmed and replaced attributes).
+    const stOrvelReadRecord& ReadRecord() const { return m_record; }
     // The bar that the following reads or writes advance; null for none.
     void SetProgress(CProgressBar* pProgress) { m_pProgress = pProgress; }
     // Where WriteFile's lines go: the tool's output, whose error the tool
@@ -41,6 +50,7 @@ protected:
 private:
     long long m_nBytesRead = 0;
     long long m_nLineCount = 0;
+    stOrvelReadRecord m_record;
     CProgressBar* m_pProgress = nullptr;
     CToolOutput* m_pOutput = nullptr;
 };
@@ -68,8 +78,8 @@ int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, con
 CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus);
 
 // Reports the document's last report as "LABEL:LINE:COLUMN: CODE MESSAGE"
-// (position and code only when it has them), followed by " (REASON)" when a
-// reason is given, and returns its exit status: 1 for a markup error, 2 for a
+// (position and code only when it has them), as "LABEL: REASON: CODE MESSAGE"
+// when the system's reason is given, and returns its exit status: 1 for a markup error, 2 for a
 // file, memory or other failure.
 int ReportDocumentFailure(const CToolContext& context, const COrvelDocument1& doc, const char* pszLabel,
                           const std::string& strReason = std::string());

@@ -47,6 +47,11 @@ int OutOfMemory(const CToolOptions& options) {
 int main(int argc, char** argv) {
     PrepareStandardDescriptors();
     std::setlocale(LC_ALL, "");
+#ifdef LC_MESSAGES
+    // The system's reasons (strerror) in English, as the tool's own words
+    // around them are; the library's reports follow the user's language.
+    std::setlocale(LC_MESSAGES, "C");
+#endif
     ReportOversizedWrites();
     InstallTempFileCleanup();
 
@@ -71,8 +76,10 @@ int main(int argc, char** argv) {
     const CToolContext context{options, text, options.nCodePage};
     int nStatus = 0;
     if (options.bHelp || options.bVersion) {
-        const std::string strText =
-            options.bHelp ? std::string(kToolManual) : std::string("orveltag ") + ORVELTAG_VERSION + "\n";
+        const std::string strText = !options.bHelp ? std::string("orveltag ") + ORVELTAG_VERSION_STRING +
+                                                         " (library " + OrvelTagVersion() + ")\n"
+                                    : options.strHelpCommand.empty() ? std::string(kToolManual)
+                                                                     : CommandManual(options.strHelpCommand);
         if (!WriteAll(kStandardOutput, strText.data(), strText.size(), nullptr)) {
             return ReportWriteFailure(context, "standard output", errno);
         }

@@ -125,8 +125,11 @@ int CheckCombination(const CToolOptions& options, bool bHasEndOfLine) {
     if (options.bHasOutput && !bWrites) {
         return UsageError("-o is for format, compact and convert%s", "");
     }
-    if ((bHasEndOfLine || options.bInPlace) && !bFormats) {
-        return UsageError("%s is for format and convert", bHasEndOfLine ? "--eol" : "--in-place");
+    if (bHasEndOfLine && !bFormats) {
+        return UsageError("--eol is for format and convert%s", "");
+    }
+    if (options.bInPlace && !bWrites) {
+        return UsageError("--in-place is for format, compact and convert%s", "");
     }
     if ((options.nTargetCodePage != 0) != (eCommand == EToolCommand::Convert)) {
         return UsageError(options.nTargetCodePage != 0 ? "--to is for convert%s" : "convert needs --to CP%s",
@@ -234,7 +237,21 @@ int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
                 return UsageError("unknown option '%s'", argv[optind - 1]);
         }
     }
-    if (options.bHelp || options.bVersion) {
+    // help [COMMAND], and COMMAND --help.
+    const bool bHelpCommand = optind < argc && std::strcmp(argv[optind], "help") == 0;
+    if (bHelpCommand || options.bHelp) {
+        options.bHelp = true;
+        const int nCommand = optind + (bHelpCommand ? 1 : 0);
+        if (nCommand < argc) {
+            EToolCommand eCommand;
+            if (!ParseCommand(argv[nCommand], eCommand)) {
+                return UsageError("unknown command '%s'", argv[nCommand]);
+            }
+            options.strHelpCommand = argv[nCommand];
+        }
+        return 1;
+    }
+    if (options.bVersion) {
         return 1;
     }
     if (optind >= argc) {

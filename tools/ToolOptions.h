@@ -28,6 +28,7 @@ struct CToolOptions {
     bool bQuiet = false;
     bool bRawMessages = false;  // the library's messages even where the terminal cannot show them
     bool bHelp = false;
+    std::string strHelpCommand;  // help COMMAND, COMMAND --help: that command's part of the manual
     bool bVersion = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "FileBytes.h"
 #include "MarkupScan.h"
+#include "ReadBack.h"
 #include "TagWalk.h"
 
 namespace {
@@ -16,19 +17,26 @@ struct stLossReport {
     // "FILE[:LINE:COLUMN]: LEVEL: TEXT[ (N UNIT in all)]"; no position without a scan.
     void Line(const CMarkupScan* pScan, const stFinding& finding, const std::string& strText,
               const char* pszUnit) const {
-        if (finding.nCount == 0 || context.options.bQuiet) {
+        long long nLine = 0;
+        long long nColumn = 0;
+        if (pScan != nullptr) {
+            pScan->Position(finding.nOffset, nLine, nColumn);
+        }
+        LineAt(nLine, nColumn, finding.nCount, strText, pszUnit);
+    }
+    // The same at a line and column (none for 0).
+    void LineAt(long long nLine, long long nColumn, long long nCount, const std::string& strText,
+                const char* pszUnit) const {
+        if (nCount == 0 || context.options.bQuiet) {
             return;
         }
-        std::string strLine = pszFile;
-        if (pScan != nullptr) {
-            long long nLine = 0;
-            long long nColumn = 0;
-            pScan->Position(finding.nOffset, nLine, nColumn);
+        std::string strLine = ShownFileName(pszFile);
+        if (nLine > 0) {
             strLine += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
         }
         strLine += std::string(": ") + pszLevel + ": " + strText;
-        if (finding.nCount > 1) {
-            strLine += " (" + std::to_string(finding.nCount) + " " + pszUnit + " in all)";
+        if (nCount > 1) {
+            strLine += " (" + std::to_string(nCount) + " " + pszUnit + " in all)";
         }
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", strLine.c_str());
@@ -59,22 +67,52 @@ stFinding LostTextInTree(COrvelTag1& root, std::string& strFirstName) {
     }
     return finding;
 }
+// What the read changed that the tree does not show, as the read recorded it:
+// attribute values trimmed, attributes replaced by a later one of equal name.
+long long ReportReadChanges(const stLossReport& report, const stOrvelReadRecord& record) {
+    const CTerminalText& text = report.context.text;
+    const auto names = [&text](const stOrvelFinding& finding) {
+        return "the attribute " + text.Document(finding.strAttr.GetString(), finding.strAttr.GetLength()) +
+               " of <" + text.Document(finding.strTag.GetString(), finding.strTag.GetLength()) + ">";
+    };
+    const stOrvelFinding& trimmed = record.aFinding[ORVEL_FINDING_TRIMMED_ATTR];
+    report.LineAt(trimmed.nLine, trimmed.nColumn, trimmed.nCount,
+                  "the value of " + names(trimmed) + " has white space at an end, which is not written",
+                  "values");
+    const stOrvelFinding& replaced = record.aFinding[ORVEL_FINDING_REPLACED_ATTR];
+    report.LineAt(replaced.nLine, replaced.nColumn, replaced.nCount,
+                  names(replaced) + " is given more than once: only its last value is written", "attributes");
+    return trimmed.nCount + replaced.nCount;
+}
+
+// Tags whose markup would read back as another tree: reported without a position.
+long long ReportUnreadableWrites(const stLossReport& report, COrvelTag1& root) {
+    const stReadBackFinding unreadable = FindUnreadableWrites(root);
+    stFinding finding;
+    finding.nCount = unreadable.nCount;
+    report.Line(nullptr, finding,
+                "<" + report.context.text.Document(unreadable.strFirstName) +
+                    "> would not read back as written: " + (unreadable.pszWhy ? unreadable.pszWhy : ""),
+                "tags");
+    return unreadable.nCount;
+}
 }  // namespace
 
 long long ReportWriteLoss(const CToolContext& context, CToolDocument& doc, const CInputFile& file,
                           bool bAsErrors) {
     const stLossReport report{context, file.strLabel.c_str(), bAsErrors ? "error" : "warning"};
+    COrvelTag1* pRoot = nullptr;
+    if (!doc.GetRootTag(&pRoot) || pRoot == nullptr) {
+        return 0;
+    }
+    CTagPtr root(pRoot);
     std::string strInput;
     if (!ReadFileBytes(file.strPath.c_str(), strInput)) {
-        COrvelTag1* pRoot = nullptr;
-        if (!doc.GetRootTag(&pRoot) || pRoot == nullptr) {
-            return 0;
-        }
-        CTagPtr root(pRoot);
         std::string strName;
         const stFinding lost = LostTextInTree(*root, strName);
         report.LostText(nullptr, lost, strName);
-        return lost.nCount;
+        return lost.nCount + ReportReadChanges(report, doc.ReadRecord()) +
+               ReportUnreadableWrites(report, *root);
     }
     CMarkupScan scan(strInput.data(), strInput.size());
     if (scan.Run()) {
@@ -89,7 +127,8 @@ long long ReportWriteLoss(const CToolContext& context, CToolDocument& doc, const
                     "the reference " + strReference + " is written as &amp;" + strReference.substr(1),
                     "references");
     }
-    return scan.LostText().nCount + references.nCount;
+    return scan.LostText().nCount + references.nCount + ReportReadChanges(report, doc.ReadRecord()) +
+           ReportUnreadableWrites(report, *root);
 }
 
 bool RefusesInPlace(const CToolContext& context, const char* pszFile, long long nLosses) {

@@ -1,9 +1,9 @@
-// The lookup table of a tag with many attributes: a table of keyed hashes with
+// The lookup table of a tag with many attributes: a table of hashes with
 // linear probing (OrvelNameHash.h), and, where a probe ever runs longer than
 // kMaxProbe slots, an ordered tree of the names in its place. A probe that long
-// means the names were chosen against the key (or the key is known, as in
-// tests); the tree bounds every lookup at O(log n) comparisons whatever the
-// names, so that no tag costs more than n log n.
+// means the names collide in the hash, by chance or by choice (the hash is
+// cheap, not a defence); the tree bounds every lookup at O(log n) comparisons
+// whatever the names, so that no tag costs more than n log n.
 #include <cstring>
 
 #include "OrvelCodePage.h"
@@ -28,7 +28,7 @@ struct AttrNode {
 struct AttrIndex {
     unsigned nMask;           // slots - 1
     int nRoot;                // kHashed, or the tree's root (kNone while it is empty)
-    int nCodePage;            // the code page the tree is ordered under
+    int nCodePage;            // the code page the names were hashed or ordered under
     AttrNode* pNode;          // the tree: one node per attribute, by index; null while hashed
     unsigned nFree;           // where the name that the last failed probe looked for goes
     std::uint32_t nFreeHash;  // and its hash's high half
@@ -52,8 +52,10 @@ public:
         : CAttrLookup(store, pData->pAttrArray, static_cast<AttrIndex*>(AttrIndexOf(pData))) {}
 
     bool IsTree() const { return m_pIndex->nRoot != kHashed; }
-    bool IsTreeOfAnotherCodePage() const {
-        return IsTree() && m_store.m_bNoCase && m_pIndex->nCodePage != OrvelGetCodePage();
+    // Under bNoCase the hash and the order of names follow the code page's
+    // lead bytes: a table or tree of another code page cannot answer.
+    bool IsOfAnotherCodePage() const {
+        return m_store.m_bNoCase && m_pIndex->nCodePage != OrvelGetCodePage();
     }
     // The attribute of that name by the table, probing at most nMaxProbe slots
     // past the first: its index; -1 when there is none, with nFree the slot that
@@ -140,27 +142,30 @@ private:
 
 int COrvelTagData1::FindIndexedAttr(stTagData* pData, const char* pszName) {
     const CAttrLookup lookup(*this, pData);
-    if (lookup.IsTreeOfAnotherCodePage()) {
+    if (lookup.IsOfAnotherCodePage()) {
         return ScanAttrs(pData, pszName);  // a scan finds the first equal name under this one
     }
     if (lookup.IsTree()) {
         return lookup.Find(pszName);
     }
     unsigned nFree = 0;
-    return lookup.Probe(pszName, OrvelHashName(m_hashKey, pszName, m_bNoCase), static_cast<int>(~0u >> 1),
-                        nFree);
+    return lookup.Probe(pszName, OrvelHashName(m_hashKey, pszName, std::strlen(pszName), m_bNoCase),
+                        static_cast<int>(~0u >> 1), nFree);
 }
 
 int COrvelTagData1::FindOrIndexAttr(stTagData* pData, const char* pszName) {
-    if (CAttrLookup(*this, pData).IsTreeOfAnotherCodePage()) {
-        BuildAttrIndex(pData, pData->nAttrCount, true);  // ordered anew under this code page
+    const CAttrLookup old(*this, pData);
+    if (old.IsOfAnotherCodePage()) {
+        // Hashed or ordered anew under this code page; of the names that have
+        // become equal, the first (by index) comes first in a probe too.
+        BuildAttrIndex(pData, pData->nAttrCount, old.IsTree());
     }
     const CAttrLookup lookup(*this, pData);
     if (lookup.IsTree()) {
         return lookup.Find(pszName);
     }
     AttrIndex* pIndex = static_cast<AttrIndex*>(AttrIndexOf(pData));
-    const std::uint64_t h = OrvelHashName(m_hashKey, pszName, m_bNoCase);
+    const std::uint64_t h = OrvelHashName(m_hashKey, pszName, std::strlen(pszName), m_bNoCase);
     pIndex->nFreeHash = SlotHash(h);
     const int i = lookup.Probe(pszName, h, kMaxProbe, pIndex->nFree);
     if (i != CAttrLookup::kLongProbe) {
@@ -212,11 +217,14 @@ void* COrvelTagData1::NewAttrIndex(const stTagData* pData, bool bTree) {
     return pIndex;
 }
 
-void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount) {
+void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths) {
     // What StoreAttr does for each, with one hash a name and no calls between.
     AttrIndex* pIndex = static_cast<AttrIndex*>(NewAttrIndex(pData, false));
     SetAttrIndex(pData, pIndex);
     COrvelTagAttrData* pAttr = pData->pAttrArray;
+    const OrvelHashKey key = m_hashKey;
+    const int bNoCase = m_bNoCase;
+    const unsigned nMask = pIndex->nMask;
     int nKept = 0;
     for (int i = 0; i < nAttrCount; ++i) {
         const COrvelTagAttrData attr = pAttr[i];
@@ -224,21 +232,34 @@ void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount) {
             pAttr[nKept++] = attr;  // unnamed attributes are looked up by a scan
             continue;
         }
-        const std::uint64_t h = OrvelHashName(m_hashKey, attr.pszName, m_bNoCase);
-        pData->nAttrCount = nKept;
-        const int j = CAttrLookup(*this, pData).Probe(attr.pszName, h, kMaxProbe, pIndex->nFree);
-        if (j >= 0) {
-            pAttr[j].pszValue = attr.pszValue;
-        } else if (j == -1) {
-            pIndex->aSlot[pIndex->nFree] = AttrSlot{SlotHash(h), nKept + 1};
-            pAttr[nKept++] = attr;
-        } else {
-            // Names chosen against the key: the rest go one by one, by the tree.
-            for (; i < nAttrCount; ++i) {
-                const COrvelTagAttrData rest = pAttr[i];
-                StoreAttr(pData, rest.pszName == nullptr ? "" : rest.pszName, rest.pszName, rest.pszValue);
+        const std::uint64_t h =
+            OrvelHashName(key, attr.pszName, static_cast<std::size_t>(pNameLengths[i]), bNoCase);
+        const std::uint32_t nHash = SlotHash(h);
+        unsigned nSlot = static_cast<unsigned>(h) & nMask;
+        for (int nProbe = 0;; ++nProbe, nSlot = (nSlot + 1) & nMask) {
+            ORVEL_COUNT_NAME_COMPARISON();
+            AttrSlot& slot = pIndex->aSlot[nSlot];
+            if (slot.nAttr == 0) {
+                slot = AttrSlot{nHash, nKept + 1};
+                pAttr[nKept++] = attr;
+                break;
             }
-            return;
+            if (slot.nHash == nHash && CompareName(pAttr[slot.nAttr - 1].pszName, attr.pszName) == 0) {
+                pAttr[slot.nAttr - 1].pszValue = attr.pszValue;
+                NoteReplacedAttr(attr.pszName);
+                break;
+            }
+            if (nProbe == kMaxProbe) {
+                // Names that collide: the rest go one by one, and the first
+                // probe that runs long again makes the tree.
+                pData->nAttrCount = nKept;
+                for (; i < nAttrCount; ++i) {
+                    const COrvelTagAttrData rest = pAttr[i];
+                    StoreAttr(pData, rest.pszName == nullptr ? "" : rest.pszName, rest.pszName,
+                              rest.pszValue);
+                }
+                return;
+            }
         }
     }
     pData->nAttrCount = nKept;
@@ -254,7 +275,7 @@ void COrvelTagData1::BuildAttrIndex(stTagData* pData, int nCount, bool bTree) {
             if (pszKey == nullptr) {
                 continue;
             }
-            const std::uint64_t h = OrvelHashName(m_hashKey, pszKey, m_bNoCase);
+            const std::uint64_t h = OrvelHashName(m_hashKey, pszKey, std::strlen(pszKey), m_bNoCase);
             unsigned nSlot = static_cast<unsigned>(h) & pIndex->nMask;
             for (int nProbe = 0; pIndex->aSlot[nSlot].nAttr != 0 && !bTree; ++nProbe) {
                 ORVEL_COUNT_NAME_COMPARISON();

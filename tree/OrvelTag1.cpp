@@ -1,14 +1,17 @@
 #include "OrvelTag1.h"
 
+#include <cstring>
+
+#include "OrvelCodePage.h"
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
 #include "OrvelReportText.h"
 #include "OrvelTagData1.h"
 
-COrvelTag1::COrvelTag1() : m_pTagData(nullptr), m_posTag(-1) {}
+COrvelTag1::COrvelTag1() : m_pTagData(nullptr), m_posTag(-1), m_pRecord(nullptr) {}
 
 COrvelTag1::COrvelTag1(const COrvelTag1& src)
-    : CVornBaseClass(src), m_pTagData(src.m_pTagData), m_posTag(src.m_posTag) {
+    : CVornBaseClass(src), m_pTagData(src.m_pTagData), m_posTag(src.m_posTag), m_pRecord(src.m_pRecord) {
     if (m_pTagData != nullptr) {
         m_pTagData->AddRef();
     }
@@ -38,6 +41,7 @@ int COrvelTag1::Initialize(COrvelTagData1* pTagData, COrvelTagPosition pos) {
     }
     m_pTagData = pTagData;
     m_posTag = pos;
+    m_pRecord = nullptr;  // found on first use
     return 1;
 }
 
@@ -203,4 +207,182 @@ void COrvelTag1::SetValue(const char* pszValue) {
     if (m_pTagData != nullptr) {
         m_pTagData->SetValue(m_posTag, pszValue);
     }
+}
+
+namespace {
+const char kNoText[] = "";
+
+stOrvelText TextOf(const char* pszText) {
+    return pszText == nullptr ? stOrvelText{kNoText, 0} : stOrvelText{pszText, std::strlen(pszText)};
+}
+}  // namespace
+
+const void* COrvelTag1::Record() {
+    // A position names the same record for the store's life, so the record,
+    // once found, is kept; one not found yet (a position past the tags made so
+    // far) is looked for again.
+    if (m_pRecord == nullptr && m_pTagData != nullptr) {
+        m_pRecord = m_pTagData->GetTagRecord(m_posTag);
+    }
+    return m_pRecord;
+}
+
+int COrvelTag1::GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText& value) {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    eMode = ORVEL_TAGMODE_NORMAL;
+    const int nFound = COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    name = TextOf(pszName);
+    value = TextOf(pszValue);
+    return nFound;
+}
+
+ORVEL_TAGMODE COrvelTag1::GetKind() {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    return eMode;
+}
+
+stOrvelText COrvelTag1::GetNameText() {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    return TextOf(pszName);
+}
+
+stOrvelText COrvelTag1::GetValueText() {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
+    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    return TextOf(pszValue);
+}
+
+int COrvelTag1::GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value) {
+    const char* pszName = nullptr;
+    const char* pszValue = nullptr;
+    const int nFound = COrvelTagData1::ViewOfRecord(Record()).GetAttrTexts(nIndex, pszName, pszValue);
+    name = TextOf(pszName);
+    value = TextOf(pszValue);
+    return nFound;
+}
+
+int COrvelTag1::GetAttrText(const char* pszName, stOrvelText& value) {
+    const char* pszValue = nullptr;
+    const int nFound = Record() == nullptr ? 0 : m_pTagData->GetAttrText(m_posTag, pszName, pszValue);
+    value = TextOf(pszValue);
+    return nFound;
+}
+
+int COrvelTag1::GetRelative(ORVEL_RELATIVE eRelative, COrvelTag1** ppTag) {
+    const void* pRecord = Record();
+    if (pRecord == nullptr) {
+        return 0;
+    }
+    const COrvelTagData1::CTagView view = COrvelTagData1::ViewOfRecord(pRecord);
+    switch (eRelative) {
+        case ORVEL_RELATIVE_PARENT:
+            return CreateInstance(COrvelTagData1::GetParentPosition(pRecord), ppTag);
+        case ORVEL_RELATIVE_FIRST_CHILD:
+            return CreateInstance(view.GetTagPosition(0), ppTag);
+        case ORVEL_RELATIVE_LAST_CHILD:
+            return CreateInstance(view.GetTagPosition(view.GetTagCount() - 1), ppTag);
+        case ORVEL_RELATIVE_NEXT_SIBLING:
+            return CreateInstance(m_pTagData->GetSiblingPosition(pRecord, 1), ppTag);
+        case ORVEL_RELATIVE_PREVIOUS_SIBLING:
+            return CreateInstance(m_pTagData->GetSiblingPosition(pRecord, -1), ppTag);
+    }
+    return 0;
+}
+
+int COrvelTag1::MoveToSibling(int nStep) {
+    const void* pRecord = Record();
+    const COrvelTagPosition pos =
+        pRecord == nullptr ? COrvelTagPosition() : m_pTagData->GetSiblingPosition(pRecord, nStep);
+    if (pos.IsInvalid()) {
+        return 0;
+    }
+    m_posTag = pos;
+    m_pRecord = m_pTagData->GetTagRecord(pos);
+    return 1;
+}
+
+int COrvelTag1::GetPlace() {
+    return COrvelTagData1::GetPlace(Record());
+}
+
+int COrvelTag1::IsParentOf(COrvelTag1& child) {
+    return Record() != nullptr && child.m_pTagData == m_pTagData &&
+                   COrvelTagData1::GetParentPosition(child.Record()).m_nIndex == m_posTag.m_nIndex
+               ? 1
+               : 0;
+}
+
+int COrvelTag1::InsertTag(int nIndex, const char* pszName, const char* pszValue, ORVEL_TAGMODE eMode,
+                          COrvelTag1** ppTag) {
+    if (m_pTagData == nullptr) {
+        return 0;
+    }
+    return CreateInstance(m_pTagData->InsertTag(m_posTag, nIndex, pszName, pszValue, eMode), ppTag);
+}
+
+int COrvelTag1::RemoveTag(COrvelTag1& child) {
+    if (!IsParentOf(child)) {
+        return 0;
+    }
+    return m_pTagData->RemoveTag(m_posTag, child.m_posTag);
+}
+
+int COrvelTag1::RemoveAttr(const char* pszName) {
+    return m_pTagData == nullptr ? 0 : m_pTagData->RemoveAttr(m_posTag, pszName);
+}
+
+namespace {
+bool IsSpaceByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+}  // namespace
+
+int OrvelIsReadableName(const char* pName, std::size_t nLength, ORVEL_TAGMODE eMode) {
+    if (eMode == ORVEL_TAGMODE_COMMENT) {
+        if (nLength > 0 && pName[nLength - 1] == '-') {
+            return 0;
+        }
+    } else if (nLength == 0 || (eMode == ORVEL_TAGMODE_NORMAL && (*pName == '!' || *pName == '?'))) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < nLength; ++i) {
+        const char c = pName[i];
+        if (c == 0) {
+            return 0;
+        }
+        if (OrvelIsLeadByte(static_cast<unsigned char>(c))) {
+            if (++i == nLength || pName[i] == 0) {
+                return 0;  // a character cut in two
+            }
+            continue;
+        }
+        const bool bLast = i + 1 == nLength;
+        switch (eMode) {
+            case ORVEL_TAGMODE_COMMENT:
+                if (c == '-' && !bLast && pName[i + 1] == '-') {
+                    return 0;
+                }
+                break;
+            case ORVEL_TAGMODE_NORMAL:
+                if (IsSpaceByte(c) || c == '<' || c == '>' || (bLast && c == '/')) {
+                    return 0;
+                }
+                break;
+            default:
+                if (IsSpaceByte(c)) {
+                    return 0;
+                }
+                break;
+        }
+    }
+    return 1;
 }

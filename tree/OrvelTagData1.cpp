@@ -110,7 +110,7 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pszValue != nullptr) {
         pData->pszValue = AllocString(pszValue);
     }
-    return AddChild(pParent, n);
+    return AddChild(pParent, pData);
 }
 
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pName,
@@ -120,8 +120,60 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
         return COrvelTagPosition();
     }
     int n = 0;
-    NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount, n);
-    return AddChild(pParent, n);
+    return AddChild(pParent, NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount, n));
+}
+
+COrvelTagPosition COrvelTagData1::InsertTag(COrvelTagPosition posParent, int nIndex, const char* pszName,
+                                            const char* pszValue, ORVEL_TAGMODE eMode) {
+    stTagData* pParent = GetTagData(posParent);
+    if (pParent == nullptr || nIndex < 0 || nIndex > pParent->nChildCount) {
+        return COrvelTagPosition();
+    }
+    // Added last, then moved to its place: the list grows as it does for AddTag.
+    const COrvelTagPosition pos = AddTag(posParent, pszName, pszValue, eMode);
+    std::uint32_t* pList = pParent->pChildArray;
+    const int nLast = pParent->nChildCount - 1;
+    std::memmove(pList + nIndex + 1, pList + nIndex,
+                 sizeof(std::uint32_t) * static_cast<std::size_t>(nLast - nIndex));
+    pList[nIndex] = static_cast<std::uint32_t>(pos.m_nIndex);
+    for (int i = nIndex; i <= nLast; ++i) {
+        GetTagData(COrvelTagPosition(static_cast<int>(pList[i])))->nSlot = i;
+    }
+    return pos;
+}
+
+int COrvelTagData1::RemoveTag(COrvelTagPosition posParent, COrvelTagPosition posChild) {
+    stTagData* pParent = GetTagData(posParent);
+    stTagData* pChild = GetTagData(posChild);
+    if (pParent == nullptr || pChild == nullptr || pChild->nParent != pParent->nSelf) {
+        return 0;
+    }
+    std::uint32_t* pList = pParent->pChildArray;
+    const int nCount = --pParent->nChildCount;
+    for (int i = pChild->nSlot; i < nCount; ++i) {
+        pList[i] = pList[i + 1];
+        GetTagData(COrvelTagPosition(static_cast<int>(pList[i])))->nSlot = i;
+    }
+    pChild->nParent = -1;
+    pChild->nSlot = -1;
+    return 1;
+}
+
+int COrvelTagData1::RemoveAttr(COrvelTagPosition pos, const char* pszName) {
+    stTagData* pData = GetTagData(pos);
+    const int i = pData == nullptr ? -1 : FindAttr(pData, pszName);
+    if (i < 0) {
+        return 0;
+    }
+    COrvelTagAttrData* pAttr = pData->pAttrArray;
+    const int nCount = --pData->nAttrCount;
+    std::memmove(pAttr + i, pAttr + i + 1, sizeof(COrvelTagAttrData) * static_cast<std::size_t>(nCount - i));
+    if (AttrIndexOf(pData) != nullptr) {
+        // The lookup table names attributes by their index, which has moved:
+        // lookups scan until the next new attribute makes a table again.
+        SetAttrIndex(pData, nullptr);
+    }
+    return 1;
 }
 
 void COrvelTagData1::GrowChildList(stTagData* pParent) {
@@ -286,11 +338,11 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     return 1;
 }
 
-void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
+void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths) {
     // Attribute i moves to the end of those kept so far, or gives its value to
     // an earlier one: the array as the same attributes set one by one leave it.
     if (nAttrCount > kAttrIndexThreshold) {
-        StoreIndexedAttrs(pData, nAttrCount);
+        StoreIndexedAttrs(pData, nAttrCount, pNameLengths);
         return;
     }
     COrvelTagAttrData* pAttr = pData->pAttrArray;
@@ -304,6 +356,7 @@ void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
         }
         if (j < nKept) {
             pAttr[j].pszValue = attr.pszValue;
+            NoteReplacedAttr(attr.pszName);
         } else {
             pAttr[nKept++] = attr;
         }
@@ -317,6 +370,7 @@ void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char*
                                                                      : FindAttr(pData, pszKey);
     if (i >= 0) {
         pData->pAttrArray[i].pszValue = pszValue;
+        NoteReplacedAttr(pszName);
         return;
     }
     const int n = pData->nAttrCount;

@@ -128,13 +128,18 @@ public:
         int n = 0;
         stTagData* pData = NewTagData(pszName, eMode, nAttrCount, n);
         *ppAttrs = pData->pAttrArray;
-        AddChild(parent.m_pData, n);
+        AddChild(parent.m_pData, pData);
         return CPooledTag(pData);
     }
+    // Attributes that gave their value to an earlier one of equal name, since
+    // the store was made, and the last one's name: a reader compares the count
+    // around its SetAttr or SetPooledAttrs calls.
+    long long ReplacedAttrCount() const { return m_nReplacedAttrs; }
+    const char* LastReplacedAttrName() const { return m_pszLastReplaced; }
     // The nAttrCount attributes written in the room, stored as SetAttr stores
     // them one by one: one whose name equals an earlier one's gives that one its
-    // value and goes; unnamed ones stay.
-    int SetPooledAttrs(CPooledTag tag, int nAttrCount) {
+    // value and goes; unnamed ones stay. pNameLengths holds the names' lengths.
+    int SetPooledAttrs(CPooledTag tag, int nAttrCount, const int* pNameLengths) {
         stTagData* pData = tag.m_pData;
         if (pData == nullptr) {
             return 0;
@@ -143,7 +148,7 @@ public:
                                 NamesDifferInFirstByte(pData->pAttrArray, nAttrCount))) {
             pData->nAttrCount = nAttrCount;  // no two names can be equal
         } else {
-            StoreAttrs(pData, nAttrCount);
+            StoreAttrs(pData, nAttrCount, pNameLengths);
         }
         return 1;
     }
@@ -161,6 +166,49 @@ public:
     // text) that stay valid as long as the store. See CTagView below.
     class CTagView;
     CTagView GetTagView(COrvelTagPosition pos) const;
+
+    // Beyond the described operations, for handles that walk the tree every way
+    // and edit it in place. A record as a handle holds it, so that it is looked
+    // up once, not on every call: records never move, so it stays valid as long
+    // as the store (also after its tag has been taken out of the tree). Null for
+    // a position that names no tag.
+    const void* GetTagRecord(COrvelTagPosition pos) const { return GetTagData(pos); }
+    static CTagView ViewOfRecord(const void* pRecord);
+    // The parent of the record's tag; the invalid position for the root, for a
+    // tag taken out of the tree and for null.
+    static COrvelTagPosition GetParentPosition(const void* pRecord) {
+        return pRecord == nullptr ? COrvelTagPosition() : COrvelTagPosition(Record(pRecord)->nParent);
+    }
+    // The sibling nStep places after (before, when negative) the record's tag;
+    // the invalid position past either end and for a tag without a parent.
+    COrvelTagPosition GetSiblingPosition(const void* pRecord, int nStep) const {
+        if (pRecord == nullptr || Record(pRecord)->nParent < 0) {
+            return COrvelTagPosition();
+        }
+        const stTagData* pData = Record(pRecord);
+        return GetTagPosition(COrvelTagPosition(pData->nParent), pData->nSlot + nStep);
+    }
+    // The place of the record's tag among its parent's children; -1 without a parent.
+    static int GetPlace(const void* pRecord) { return pRecord == nullptr ? -1 : Record(pRecord)->nSlot; }
+    // GetAttr by name, giving the stored text (null for none): no copy.
+    int GetAttrText(COrvelTagPosition pos, const char* pszName, const char*& pszValue) {
+        stTagData* pData = GetTagData(pos);
+        const int i = pData == nullptr ? -1 : FindAttr(pData, pszName);
+        pszValue = i < 0 ? nullptr : pData->pAttrArray[i].pszValue;
+        return i < 0 ? 0 : 1;
+    }
+    // AddTag at place nIndex of the parent's children (0 to their count; the
+    // children from there move one place on): the new tag's position; the
+    // invalid position, with nothing made, for a missing parent or a bad place.
+    COrvelTagPosition InsertTag(COrvelTagPosition posParent, int nIndex, const char* pszName,
+                                const char* pszValue, ORVEL_TAGMODE eMode);
+    // Takes the child at posChild out of the parent's children: 1; 0 when it is
+    // not one of them. Its record, its texts and everything below it stay as
+    // they are, so handles on them read as before; it is no longer in the tree.
+    int RemoveTag(COrvelTagPosition posParent, COrvelTagPosition posChild);
+    // Takes the first attribute whose name compares equal out of the tag: 1;
+    // 0 when there is none. The others keep their order.
+    int RemoveAttr(COrvelTagPosition pos, const char* pszName);
 
     // Records come in blocks of a power of two, so that a position's block and
     // slot are a shift and a mask.
@@ -180,8 +228,12 @@ private:
         int nAttrCount;
         int nAttrCapacity;
         int nChildCount;  // the list's room is implied: see ChildListGrows
+        int nSelf;        // the record's own index
+        int nParent;      // the parent's index; -1 for the root and for a tag taken out of the tree
+        int nSlot;        // the tag's place in its parent's child list; -1 when it has no parent
     };
 
+    static const stTagData* Record(const void* pRecord) { return static_cast<const stTagData*>(pRecord); }
     // A new record, its index in n.
     stTagData* NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount, int& n) {
         n = m_nTagCount++;
@@ -191,6 +243,9 @@ private:
         stTagData* pData =
             static_cast<stTagData*>(m_arrTagBlock[n >> TAG_BLOCK_SHIFT]) + (n & (TAG_BLOCK_SIZE - 1));
         *pData = stTagData();
+        pData->nSelf = n;
+        pData->nParent = -1;
+        pData->nSlot = -1;
         pData->eTagMode = eMode;
         pData->pszName = pszPooledName;
         if (nAttrCount > 0) {
@@ -204,7 +259,10 @@ private:
     static bool ChildListGrows(int nCount) {
         return ((nCount & 3) | (nCount & (nCount - 1))) == 0;  // 0, or a power of two from 4 on
     }
-    COrvelTagPosition AddChild(stTagData* pParent, int n) {
+    COrvelTagPosition AddChild(stTagData* pParent, stTagData* pChild) {
+        const int n = pChild->nSelf;
+        pChild->nParent = pParent->nSelf;
+        pChild->nSlot = pParent->nChildCount;
         if (ChildListGrows(pParent->nChildCount)) {
             if (pParent->nChildCount == 0) {
                 // Most parents' first list, made without a call.
@@ -307,7 +365,7 @@ private:
         return true;
     }
     // SetPooledAttrs for two attributes or more.
-    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount);
+    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths);
     // Gives the attribute found by pszKey the value, or appends (pszName, pszValue).
     ORVEL_NOINLINE void StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
                                   const char* pszValue);
@@ -321,7 +379,7 @@ private:
     ORVEL_NOINLINE int FindOrIndexAttr(stTagData* pData, const char* pszName);
     ORVEL_NOINLINE void IndexAttrs(stTagData* pData, void* pOldIndex);
     // StoreAttrs for a tag with many: its table made and filled in one pass.
-    void StoreIndexedAttrs(stTagData* pData, int nAttrCount);
+    void StoreIndexedAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths);
     // A table (or with bTree, a tree) of attributes 0 to nCount - 1 in place of
     // the tag's; a table becomes a tree when a probe runs long.
     void BuildAttrIndex(stTagData* pData, int nCount, bool bTree);
@@ -331,6 +389,12 @@ private:
     class CAttrLookup;
 
     int m_bNoCase;
+    long long m_nReplacedAttrs = 0;
+    const char* m_pszLastReplaced = nullptr;
+    void NoteReplacedAttr(const char* pszName) {
+        ++m_nReplacedAttrs;
+        m_pszLastReplaced = pszName;
+    }
     ORVEL_SPACEMODE m_eSpaceMode;
     CPtrArray m_arrTagBlock;  // blocks of TAG_BLOCK_SIZE records
     int m_nTagCount;          // records allocated so far
@@ -385,4 +449,8 @@ private:
 
 inline COrvelTagData1::CTagView COrvelTagData1::GetTagView(COrvelTagPosition pos) const {
     return CTagView(GetTagData(pos));
+}
+
+inline COrvelTagData1::CTagView COrvelTagData1::ViewOfRecord(const void* pRecord) {
+    return CTagView(Record(pRecord));
 }

@@ -5,7 +5,7 @@
 #include "OrvelDocumentState.h"
 #include "OrvelLineEnd.h"
 #include "OrvelMessages.h"
-#include "OrvelStack.h"
+#include "OrvelOperation.h"
 #include "OrvelTagData1.h"
 
 namespace {
@@ -41,37 +41,35 @@ private:
     const bool* m_pInUse;  // null: the string is let go in any case
 };
 
-// Holds a reference on the tree while a write runs. A derived step that calls
-// Initialize in the middle of a write lets go of the document's tree; the texts
-// of the tag being written stay valid all the same.
-class TreeHold {
+// Gives up the file of a write that an exception leaves (a derived step's own,
+// or one that no handler here takes): the file is closed and its lock released.
+class FileEnd {
 public:
-    explicit TreeHold(COrvelTagData1* pTree) : m_pTree(pTree) { m_pTree->AddRef(); }
-    ~TreeHold() { m_pTree->Release(); }
-    TreeHold(const TreeHold&) = delete;
-    TreeHold& operator=(const TreeHold&) = delete;
+    explicit FileEnd(CFile*& pFile) : m_pFile(pFile) {}
+    ~FileEnd() {
+        if (m_pFile != nullptr) {
+            m_pFile->Abort();
+            delete m_pFile;
+            m_pFile = nullptr;
+        }
+    }
+    FileEnd(const FileEnd&) = delete;
+    FileEnd& operator=(const FileEnd&) = delete;
 
 private:
-    COrvelTagData1* m_pTree;
+    CFile*& m_pFile;
 };
 }  // namespace
 
-// A write, like a read, starts on a fresh stack segment when the stack is short
-// (a small thread stack, a coroutine's), rather than at each top-level tag.
 int COrvelDocument1::WriteString(CString& strOut) {
-    return OrvelCallWithRoom([&] { return WriteStringWithRoom(strOut); });
-}
-
-int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode,
-                               ORVEL_ENDOFLINE eEndOfLine) {
-    return OrvelCallWithRoom([&] { return WriteFileWithRoom(pszFileName, eCharCode, eEndOfLine); });
-}
-
-int COrvelDocument1::WriteStringWithRoom(CString& strOut) {
+    const COrvelOperation operation(m_pState, COrvelOperation::WRITE_STRING);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
     if (!CheckReady()) {
         return 0;
     }
-    const TreeHold tree(m_pTagData);
     COrvelDocumentState& state = *m_pState;  // made with the tree
     const ReusedString valueCopy(state.m_strValueCopy, &state.m_bValueCopyInUse);
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
@@ -83,8 +81,13 @@ int COrvelDocument1::WriteStringWithRoom(CString& strOut) {
     return 1;
 }
 
-int COrvelDocument1::WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE eCharCode,
-                                       ORVEL_ENDOFLINE eEndOfLine) {
+int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode,
+                               ORVEL_ENDOFLINE eEndOfLine) {
+    const COrvelOperation operation(m_pState, COrvelOperation::WRITE_FILE);
+    if (operation.Refused()) {
+        Report(__LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
     if (pszFileName == nullptr || *pszFileName == 0) {
         Report(__LINE__, ORVEL_MSG_ECT010);
         return 0;
@@ -92,13 +95,13 @@ int COrvelDocument1::WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE e
     if (!CheckReady()) {
         return 0;
     }
-    const TreeHold tree(m_pTagData);
     COrvelDocumentState& state = *m_pState;  // made with the tree
-    if (m_pFile != nullptr) {
+    if (m_pFile != nullptr) {                // left behind by a derived DataParseTerm
         m_pFile->Abort();
         delete m_pFile;
         m_pFile = nullptr;
     }
+    const FileEnd fileEnd(m_pFile);
     m_pFile = new CFile;
     int nResult = 0;
     const ReusedString line(state.m_strLine, nullptr);
@@ -124,9 +127,7 @@ int COrvelDocument1::WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE e
             }
         }
     } catch (CMemoryException* e) {
-        if (m_pFile != nullptr) {
-            AbortKeepingLines(*m_pFile);
-        }
+        AbortKeepingLines(*m_pFile);
         ReportException(__LINE__, e);
         nResult = 0;
     }
@@ -136,9 +137,6 @@ int COrvelDocument1::WriteFileWithRoom(const char* pszFileName, ORVEL_CHARCODE e
 }
 
 int COrvelDocument1::CloseOutput() {
-    if (m_pFile == nullptr) {
-        return 0;  // a derived step called Initialize, which gave up the file
-    }
     // The file layer buffers lines: what it could not write yet is reported
     // here exactly as a line that failed, and never escapes from the close.
     try {

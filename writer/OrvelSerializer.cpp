@@ -1,21 +1,23 @@
 // The markup serializer: one tag with everything below it, as lines of a file
 // (indented, one tag a line) or appended to a string (one line). One emitter
-// (EmitTag) builds the markup of both forms; a sink tells it where the pieces
-// go: CLineSink starts each line with its indentation and ends it, CStringSink
-// appends to the caller's string and ends no line. Names are copied straight
-// from the tag store; values and attribute values are encoded into the output
-// or in copies, so the stored texts never change. The pieces between two calls
-// of a protected step are appended in one go.
+// (EmitStart, EmitEnd) builds the markup of both forms; a sink tells it where
+// the pieces go: CLineSink starts each line with its indentation and ends it,
+// CStringSink appends to the caller's string and ends no line. Names are
+// copied straight from the tag store; values and attribute values are encoded
+// into the output or in copies, so the stored texts never change. The pieces
+// between two calls of a protected step are appended in one go.
 //
-// Two routes, chosen per top-level tag: while the document's write steps are
-// COrvelDocument1's own (HasOwnWriteSteps), the sinks encode values, put line
-// ends and hand lines to the file themselves and emit each child at once;
-// otherwise every value goes through ReplacePredefinedEntities, every line
+// Two routes, chosen per top-level tag (KeepsOwnSteps): while the document's
+// write steps are COrvelDocument1's own, the sinks encode values and put line
+// ends themselves, and the tree is walked in one loop, its open elements on a
+// stack of their own (m_arrWriteOpen): no recursion, any depth on any thread
+// stack. Lines go to the file at once for an object of COrvelDocument1 itself
+// and through WriteFileLineData for a class that declared the write steps its
+// own. Otherwise every value goes through ReplacePredefinedEntities, every line
 // through GetEndOfLineString and WriteFileLineData, and every child through
-// WriteFileData or WriteStringData, so that a derived class sees each call.
-//
-// The recursion: EmitTag writes a tag's start, then each child one level
-// deeper (on a fresh stack segment when the stack runs low), then the tag's end.
+// WriteFileData or WriteStringData, so that a derived class sees each call:
+// one level of those calls a nesting level, on the caller's stack, as far as
+// it has room (ECT240 past it).
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -29,34 +31,10 @@
 #include "OrvelLineEnd.h"
 #include "OrvelMessages.h"
 #include "OrvelOutOfLine.h"
-#include "OrvelStack.h"
 #include "OrvelTagData1.h"
 
 namespace {
 const int INDENT_WIDTH = 4;
-
-// One level deeper while a child is written, also when an exception passes.
-class NestingLevel {
-public:
-    explicit NestingLevel(int& nDepth) : m_nDepth(nDepth) { ++m_nDepth; }
-    ~NestingLevel() { --m_nDepth; }
-    NestingLevel(const NestingLevel&) = delete;
-    NestingLevel& operator=(const NestingLevel&) = delete;
-
-private:
-    int& m_nDepth;
-};
-
-// The result of write() for a child one level below nDepth, on a fresh stack
-// segment when the stack runs low.
-template <class Write>
-int WriteNested(int& nDepth, const Write& write) {
-    int nResult = 0;
-    auto call = [&] { nResult = write(); };
-    const NestingLevel level(nDepth);
-    OrvelCallNested(nDepth, call);
-    return nResult;
-}
 
 // A text of the tag store as the writer appends it: no text reads as empty.
 struct StoredText {
@@ -67,6 +45,7 @@ struct StoredText {
         }
         nLength = static_cast<int>(n);
     }
+    StoredText(const char* psz, int n) : pszText(psz), nLength(n) {}
     const char* pszText;
     int nLength;
 };
@@ -210,31 +189,14 @@ ORVEL_ALWAYS_INLINE void AppendValueAndEnd(CString& strOut, const EncodedText& v
 }  // namespace
 
 // The tag being written, its record looked up once. The protected steps called
-// while it is written may edit the tree through handles, which the view follows,
-// or give the document a new tree (Initialize): then the tag is looked up again,
-// in the new tree, as a lookup on every call would.
+// while it is written may edit the tree through handles, which the view follows.
 class COrvelDocument1::CWrittenTag {
 public:
     CWrittenTag(const COrvelDocument1& doc, COrvelTagPosition pos)
-        : m_doc(doc),
-          m_pos(pos),
-          m_nTreeSerial(doc.m_pState->m_nTreeSerial),
-          m_view(doc.m_pTagData->GetTagView(pos)) {}
-
-    ORVEL_ALWAYS_INLINE const COrvelTagData1::CTagView& operator*() {
-        const unsigned nTreeSerial = m_doc.m_pState->m_nTreeSerial;
-        if (m_nTreeSerial != nTreeSerial) {
-            m_nTreeSerial = nTreeSerial;
-            m_view = m_doc.m_pTagData->GetTagView(m_pos);
-        }
-        return m_view;
-    }
-    ORVEL_ALWAYS_INLINE const COrvelTagData1::CTagView* operator->() { return &**this; }
+        : m_view(doc.m_pTagData->GetTagView(pos)) {}
+    ORVEL_ALWAYS_INLINE const COrvelTagData1::CTagView* operator->() const { return &m_view; }
 
 private:
-    const COrvelDocument1& m_doc;
-    const COrvelTagPosition m_pos;
-    unsigned m_nTreeSerial;
     COrvelTagData1::CTagView m_view;
 };
 
@@ -265,12 +227,31 @@ void COrvelDocument1::AppendElementValue(const char* pszName, int nNameLength, c
     });
 }
 
+// Ends the document's own walk of the tree, however it ends: the open
+// elements it pushed are let go (a write from a step keeps those below).
+class COrvelDocument1::COpenTags {
+public:
+    explicit COpenTags(CArray<COrvelDocumentState::stOpenTag>& arrOpen)
+        : m_arrOpen(arrOpen), m_nBase(arrOpen.GetSize()) {}
+    ~COpenTags() { m_arrOpen.SetSize(m_nBase); }
+    COpenTags(const COpenTags&) = delete;
+    COpenTags& operator=(const COpenTags&) = delete;
+
+    bool Empty() const { return m_arrOpen.GetSize() == m_nBase; }
+    COrvelDocumentState::stOpenTag& Top() { return m_arrOpen[m_arrOpen.GetSize() - 1]; }
+    void Pop() { m_arrOpen.SetSize(m_arrOpen.GetSize() - 1); }
+
+private:
+    CArray<COrvelDocumentState::stOpenTag>& m_arrOpen;
+    const int m_nBase;
+};
+
 // The file form's sink: the line of one tag at a time in the document's line
 // string, started at the depth m_nIndent and ended with its line end. While the
-// steps are the document's own, the line end is put and the line handed to the
-// file here, and a child is emitted at once; else through GetEndOfLineString,
-// WriteFileLineData and WriteFileData.
-template <bool bOwnSteps>
+// steps are the document's own, the line end is put here and the line handed to
+// the file (or to WriteFileLineData, bLineStep); else through GetEndOfLineString,
+// WriteFileLineData and WriteFileData for each child.
+template <bool bOwnSteps, bool bLineStep>
 class COrvelDocument1::CLineSink {
 public:
     explicit CLineSink(COrvelDocument1& doc) : m_doc(doc), m_strLine(doc.m_pState->m_strLine) {}
@@ -288,7 +269,11 @@ public:
         if constexpr (bOwnSteps) {
             const LineEnd lineEnd = OrvelLineEnd(m_doc.m_eEndOfLine);
             Put(ExtendBy(strLine, lineEnd.nLength), lineEnd.pText, lineEnd.nLength);
-            return m_doc.PutLine(strLine.GetString(), static_cast<unsigned>(strLine.GetLength()));
+            if constexpr (bLineStep) {
+                return m_doc.WriteFileLineData(strLine) ? 1 : 0;
+            } else {
+                return m_doc.PutLine(strLine.GetString(), static_cast<unsigned>(strLine.GetLength()));
+            }
         } else {
             AppendText(strLine, m_doc.GetEndOfLineString(m_doc.m_eEndOfLine));
             return m_doc.WriteFileLineData(strLine) ? 1 : 0;
@@ -296,15 +281,7 @@ public:
     }
     void Descend() { ++m_doc.m_nIndent; }
     void Ascend() { --m_doc.m_nIndent; }
-    int WriteChild(COrvelTagPosition pos) {
-        return WriteNested(m_doc.m_pState->m_nWriteDepth, [&] {
-            if constexpr (bOwnSteps) {
-                return m_doc.EmitTag(pos, *this);
-            } else {
-                return m_doc.WriteFileData(pos);
-            }
-        });
-    }
+    int WriteChild(COrvelTagPosition pos) { return m_doc.WriteFileData(pos); }
     void ReportBadMode() { m_doc.Report(__LINE__, ORVEL_MSG_BAD_TAGMODE); }
 
 private:
@@ -313,8 +290,7 @@ private:
 };
 
 // The string form's sink: every piece appended to the caller's string at
-// once; no indentation, no line ends. While the steps are the document's own,
-// a child is emitted at once; else through WriteStringData.
+// once; no indentation, no line ends. By steps, each child through WriteStringData.
 template <bool bOwnSteps>
 class COrvelDocument1::CStringSink {
 public:
@@ -331,15 +307,7 @@ public:
     int End() { return 1; }
     void Descend() {}
     void Ascend() {}
-    int WriteChild(COrvelTagPosition pos) {
-        return WriteNested(m_doc.m_pState->m_nWriteDepth, [&] {
-            if constexpr (bOwnSteps) {
-                return m_doc.EmitTag(pos, *this);
-            } else {
-                return m_doc.WriteStringData(pos, m_strOut);
-            }
-        });
-    }
+    int WriteChild(COrvelTagPosition pos) { return m_doc.WriteStringData(pos, m_strOut); }
     void ReportBadMode() { m_doc.Report(__LINE__, ORVEL_MSG_BAD_TAGMODE); }
 
 private:
@@ -348,7 +316,7 @@ private:
 };
 
 template <class Sink>
-int COrvelDocument1::EmitTag(COrvelTagPosition pos, Sink& sink) {
+int COrvelDocument1::EmitStart(COrvelTagPosition pos, Sink& sink) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
@@ -373,15 +341,16 @@ int COrvelDocument1::EmitTag(COrvelTagPosition pos, Sink& sink) {
                 if (!sink.End()) {
                     return 0;
                 }
+                COrvelDocumentState::stOpenTag& open = m_pState->m_arrWriteOpen.AddNew();
+                open.pos = pos;
+                open.pszName = name.pszText;
+                open.nNameLength = name.nLength;
+                open.nChildren = nChildren;
+                open.nNext = 0;
                 sink.Descend();
-                for (int i = 0; i < nChildren; ++i) {
-                    if (!sink.WriteChild(tag->GetTagPosition(i))) {
-                        return 0;
-                    }
-                }
-                sink.Ascend();
-                sink.Start("</", name, ">");
-            } else if (pszValue == nullptr || *pszValue == 0) {
+                return 2;
+            }
+            if (pszValue == nullptr || *pszValue == 0) {
                 sink.Text().Append("/>", 2);
             } else {
                 AppendElementValue(name.pszText, name.nLength, pszValue, sink);
@@ -393,6 +362,63 @@ int COrvelDocument1::EmitTag(COrvelTagPosition pos, Sink& sink) {
             return 0;
     }
     return sink.End();
+}
+
+template <class Sink>
+int COrvelDocument1::EmitEnd(COpenTags& open, Sink& sink) {
+    const COrvelDocumentState::stOpenTag& top = open.Top();
+    const StoredText name(top.pszName, top.nNameLength);
+    open.Pop();
+    sink.Ascend();
+    sink.Start("</", name, ">");
+    return sink.End();
+}
+
+template <class Sink>
+int COrvelDocument1::EmitTree(COrvelTagPosition pos, Sink& sink) {
+    // The document's own steps: the tag, then every tag below it in document
+    // order, in one loop over the open elements.
+    COpenTags open(m_pState->m_arrWriteOpen);
+    if (!EmitStart(pos, sink)) {
+        return 0;
+    }
+    while (!open.Empty()) {
+        COrvelDocumentState::stOpenTag& top = open.Top();
+        if (top.nNext == top.nChildren) {
+            if (!EmitEnd(open, sink)) {
+                return 0;
+            }
+        } else if (!EmitStart(m_pTagData->GetTagPosition(top.pos, top.nNext++), sink)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+template <class Sink>
+int COrvelDocument1::EmitBySteps(COrvelTagPosition pos, Sink& sink) {
+    // Each child through the step, one level deeper on the caller's stack.
+    COpenTags open(m_pState->m_arrWriteOpen);
+    const int nStarted = EmitStart(pos, sink);
+    if (nStarted != 2) {
+        return nStarted;
+    }
+    const COrvelDocumentState::stOpenTag tag = open.Top();
+    COrvelDocumentState& state = *m_pState;
+    if (state.m_nWriteDepth == 0) {
+        state.m_writeRoom.Reset();  // a new write, perhaps on another thread
+    }
+    const COrvelDepthLevel level(state.m_nWriteDepth);
+    if (!state.m_writeRoom.HasRoom(state.m_nWriteDepth)) {
+        Report(__LINE__, ORVEL_MSG_ECT240);
+        return 0;
+    }
+    for (int i = 0; i < tag.nChildren; ++i) {
+        if (!sink.WriteChild(m_pTagData->GetTagPosition(tag.pos, i))) {
+            return 0;
+        }
+    }
+    return EmitEnd(open, sink);
 }
 
 template <bool bOwnSteps, class Use>
@@ -407,28 +433,24 @@ void COrvelDocument1::EncodeValue(const char* pText, int nLength, const Use& use
     }
 }
 
-// Whether the steps a write passes through (WriteFileData, WriteStringData,
-// WriteFileLineData, GetEndOfLineString, ReplacePredefinedEntities) are this
-// class's own: only an object of COrvelDocument1 itself is known to use them,
-// with every compiler alike.
-bool COrvelDocument1::HasOwnWriteSteps() const {
-    return typeid(*this) == typeid(COrvelDocument1);
-}
-
 int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
-    if (HasOwnWriteSteps()) {
-        CLineSink<true> sink(*this);
-        return EmitTag(pos, sink);
+    if (typeid(*this) == typeid(COrvelDocument1)) {
+        CLineSink<true, false> sink(*this);
+        return EmitTree(pos, sink);
     }
-    CLineSink<false> sink(*this);
-    return EmitTag(pos, sink);
+    if (KeepsOwnSteps(OWN_WRITE_STEPS)) {  // a declaring class: its lines through WriteFileLineData
+        CLineSink<true, true> sink(*this);
+        return EmitTree(pos, sink);
+    }
+    CLineSink<false, true> sink(*this);
+    return EmitBySteps(pos, sink);
 }
 
 int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
-    if (HasOwnWriteSteps()) {
+    if (KeepsOwnSteps(OWN_WRITE_STEPS)) {
         CStringSink<true> sink(*this, strOut);
-        return EmitTag(pos, sink);
+        return EmitTree(pos, sink);
     }
     CStringSink<false> sink(*this, strOut);
-    return EmitTag(pos, sink);
+    return EmitBySteps(pos, sink);
 }

@@ -37,7 +37,8 @@ string(REPLACE ";" "," symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 
 foreach(required "OrvelCreateInstance(CIDTAGDOCUMENT, CVornBaseClass**)" "COrvelDocument1::ReadString(char const*)"
-                 "COrvelTag1::GetName()" "CVornBaseClass::Release()")
+                 "COrvelTag1::GetName()" "CVornBaseClass::Release()" "OrvelTagVersion()"
+                 "COrvelDocument1::WriteString(orvel::CString&)" "orvel::CString::CString(char const*)")
   list(FIND symbols "${required}" index)
   if(index EQUAL -1)
     message(FATAL_ERROR "not exported: ${required}")
@@ -47,7 +48,7 @@ endforeach()
 set(hidden "")
 foreach(symbol IN LISTS symbols)
   if(symbol MATCHES "^(COrvelTagData1::|.* for COrvelTagData1$)"
-     OR symbol MATCHES "^(OrvelReportText|OrvelGetMessage|OrvelLocalizeText|OrvelLeadByteTable|OrvelStackIsLow|OrvelRunOnFreshStack)")
+     OR symbol MATCHES "^(OrvelReportText|OrvelGetMessage|OrvelLocalizeText|OrvelLeadByteTable|OrvelThreadStackBounds|COrvelStackRoom)")
     string(APPEND hidden "  ${symbol}\n")
   endif()
 endforeach()

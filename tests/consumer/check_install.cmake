@@ -32,15 +32,7 @@ if(SANITIZE)
   string(APPEND link_flags " -fsanitize=${SANITIZE}")
 endif()
 
-# Runs a command; a failure ends the test with its output. The output is left in RUN_OUTPUT.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "failed (${result}): ${command}\n${output}\n${error}")
-  endif()
-  set(RUN_OUTPUT "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
 # expect_output(PROGRAM WHAT): PROGRAM (app or main: the handle consumer) printed what it must.
 function(expect_output program what)

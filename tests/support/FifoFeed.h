@@ -22,12 +22,22 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
-// Makes a FIFO and feeds it strHead, nRepeat bytes cRepeat and strTail.
+// Makes a FIFO and feeds it strHead, nRepeat bytes cRepeat and strTail; or
+// pieces, each a text followed by a byte repeated.
 class FifoFeed {
 public:
+    struct Piece {
+        std::string strText;
+        char cRepeat;
+        long long nRepeat;
+    };
+
     FifoFeed(const std::string& strPath, std::string strHead, char cRepeat, long long nRepeat,
-             std::string strTail) {
+             std::string strTail)
+        : FifoFeed(strPath, {{std::move(strHead), cRepeat, nRepeat}, {std::move(strTail), 0, 0}}) {}
+    FifoFeed(const std::string& strPath, std::vector<Piece> pieces) {
 #if defined(_WIN32)
         static std::atomic<int> s_nPipes{0};
         (void)strPath;
@@ -43,7 +53,7 @@ public:
         m_strError = m_bMade ? "" : std::strerror(errno);
 #endif
         if (m_bMade) {
-            m_thread = std::thread([=] { Feed(strHead, cRepeat, nRepeat, strTail); });
+            m_thread = std::thread([this, pieces] { Feed(pieces); });
         }
     }
     ~FifoFeed() {
@@ -84,19 +94,19 @@ public:
 private:
     enum { kBlock = 1 << 20 };
 
-    void Feed(const std::string& strHead, char cRepeat, long long nRepeat, const std::string& strTail) {
+    void Feed(const std::vector<Piece>& pieces) {
         if (!Connect()) {
             return;
         }
-        const std::string strBlock(kBlock, cRepeat);
-        bool bOk = WriteAll(strHead.data(), strHead.size());
-        for (long long nLeft = nRepeat; nLeft > 0 && bOk;) {
-            std::size_t n = static_cast<std::size_t>(std::min<long long>(nLeft, strBlock.size()));
-            bOk = WriteAll(strBlock.data(), n);
-            nLeft -= static_cast<long long>(n);
-        }
-        if (bOk) {
-            WriteAll(strTail.data(), strTail.size());
+        bool bOk = true;
+        for (const Piece& piece : pieces) {
+            bOk = bOk && WriteAll(piece.strText.data(), piece.strText.size());
+            const std::string strBlock(piece.nRepeat > 0 ? kBlock : 0, piece.cRepeat);
+            for (long long nLeft = piece.nRepeat; nLeft > 0 && bOk;) {
+                std::size_t n = static_cast<std::size_t>(std::min<long long>(nLeft, strBlock.size()));
+                bOk = WriteAll(strBlock.data(), n);
+                nLeft -= static_cast<long long>(n);
+            }
         }
         Disconnect();
     }

@@ -33,6 +33,18 @@ inline std::ostream& operator<<(std::ostream& out, const ReadCase& readCase) {
 constexpr int kSjis = 932;
 constexpr int kUtf8 = 65001;
 
+// White space of 66 runs of one byte each, as input and as a dump shows it.
+#define READ_CASES_SPACE_RUNS_8 " \n \n \n \n \n \n \n \n"
+#define READ_CASES_SPACE_RUNS_66                                                                        \
+    READ_CASES_SPACE_RUNS_8 READ_CASES_SPACE_RUNS_8 READ_CASES_SPACE_RUNS_8 READ_CASES_SPACE_RUNS_8     \
+        READ_CASES_SPACE_RUNS_8 READ_CASES_SPACE_RUNS_8 READ_CASES_SPACE_RUNS_8 READ_CASES_SPACE_RUNS_8 \
+        " \n"
+#define READ_CASES_DUMPED_RUNS_8 " \\x0A \\x0A \\x0A \\x0A \\x0A \\x0A \\x0A \\x0A"
+#define READ_CASES_DUMPED_RUNS_66                                                                           \
+    READ_CASES_DUMPED_RUNS_8 READ_CASES_DUMPED_RUNS_8 READ_CASES_DUMPED_RUNS_8 READ_CASES_DUMPED_RUNS_8     \
+        READ_CASES_DUMPED_RUNS_8 READ_CASES_DUMPED_RUNS_8 READ_CASES_DUMPED_RUNS_8 READ_CASES_DUMPED_RUNS_8 \
+        " \\x0A"
+
 inline const ReadCase kReadCases[] = {
     // Elements, attributes and values.
     {"WorkedExample", kUtf8, "<a x='1'>v<b/></a>", "E[a] [x]=[1] : [v]\n  E[b]\n", nullptr, nullptr},
@@ -60,6 +72,16 @@ inline const ReadCase kReadCases[] = {
     {"EmptyValue", kUtf8, "<a></a>", "E[a]\n", nullptr, nullptr},
     {"ValueAroundChild", kUtf8, "<a>x<b>y</b>z</a>", "E[a] : [xz]\n  E[b] : [y]\n", nullptr, nullptr},
     {"ValueAroundEmptyChild", kUtf8, "<a>x<b/>z</a>", "E[a] : [xz]\n  E[b]\n", nullptr, nullptr},
+    // White space after text is kept only when more text follows, and then exactly.
+    {"WhiteSpaceAfterTextBeforeEndTag", kUtf8, "<a>x<b/> \t\r\n  </a>", "E[a] : [x]\n  E[b]\n", nullptr,
+     nullptr},
+    {"WhiteSpaceBetweenTexts", kUtf8, "<a>x<b/> \t\n  <c/>  y</a>",
+     "E[a] : [x \\x09\\x0A    y]\n  E[b]\n  E[c]\n", nullptr, nullptr},
+    {"WhiteSpaceOfParentAroundChildText", kUtf8, "<a>x <b>y <c/> </b> z</a>",
+     "E[a] : [x  z]\n  E[b] : [y]\n    E[c]\n", nullptr, nullptr},
+    {"ManyWhiteSpaceRunsBetweenTexts", kUtf8,
+     "<a>x<b/>" READ_CASES_SPACE_RUNS_66 "y<c/>" READ_CASES_SPACE_RUNS_66 "</a>",
+     "E[a] : [x" READ_CASES_DUMPED_RUNS_66 "y]\n  E[b]\n  E[c]\n", nullptr, nullptr},
     {"CommentAndControlInContent", kUtf8, "<a>t<!-- c -->u<?p q='1'?>w</a>",
      "E[a] : [tuw]\n  M[ c ]\n  C[p] [q]=[1]\n", nullptr, nullptr},
     {"NestedElements", kUtf8, "<a><b><c>t</c></b><d/></a>", "E[a]\n  E[b]\n    E[c] : [t]\n  E[d]\n", nullptr,
@@ -109,6 +131,13 @@ inline const ReadCase kReadCases[] = {
     {"EndTagOtherCase", kUtf8, "<a>x</A>", "E[a]\n", "ECT130", "a"},
     {"EndTagOtherName", kUtf8, "<a>x</b>", "E[a]\n", "ECT130", "a"},
     {"EndTagLongerName", kUtf8, "<a>x</ab>", "E[a]\n", "ECT130", "a"},
+    // Names over sixteen bytes that differ after their first byte.
+    {"LongEndTagDiffersAfterFirstByte", kUtf8, "<abcdefghijklmnopq>x</aXXXXXXXXXXXXXXXX>",
+     "E[abcdefghijklmnopq]\n", "ECT130", "abcdefghijklmnopq"},
+    {"LongEndTagDiffersInItsMiddle", kUtf8, "<abcdefghijklmnopq>x</abcdefghiXklmnopq>",
+     "E[abcdefghijklmnopq]\n", "ECT130", "abcdefghijklmnopq"},
+    {"LongChildEndTagDiffersAfterFirstByte", kUtf8, "<r><abcdefghijklmnopq>x</aXXXXXXXXXXXXXXXX></r>",
+     "E[r]\n  E[abcdefghijklmnopq]\n", "ECT130", "abcdefghijklmnopq"},
     {"EndTagSpaceBeforeName", kUtf8, "<a>x</ a>", "E[a]\n", "ECT130", "a"},
     {"EndTagSlashAfterName", kUtf8, "<a>x</a/>", "E[a]\n", "ECT130", "a"},
     {"EndTagNameAtEnd", kUtf8, "<a>x</a", "E[a]\n", "ECT130", "a"},

@@ -56,6 +56,10 @@ struct ReadOutcome {
     std::string strReport;
     std::string strTree;
     ErrorPosition position;
+    bool operator==(const ReadOutcome& other) const {
+        return nResult == other.nResult && strReport == other.strReport && strTree == other.strTree &&
+               position == other.position;
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ReadOutcome& outcome) {
@@ -124,6 +128,7 @@ inline std::string MarkupMessage(const std::string& strCode) {
         {"ECT240", "タグの入れ子が深すぎます。"},
         {"ECT250", "ファイルにNUL文字(0x00)が含まれています。"},
         {"ECT260", "データが大きすぎます。"},
+        {"ECT270", "ドキュメントの読み込み中または書き込み中には実行できません。"},
     };
     for (const auto& message : kMessages) {
         if (strCode == message.pszCode) {

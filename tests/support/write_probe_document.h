@@ -1,5 +1,7 @@
 // A document whose file lines pass a test hook before they are written: the
 // hook sees each line, may act while the file is open, and may fail the line.
+// It replaces only WriteFileLineData: reads and writes keep the document's own
+// routes, which call WriteFileLineData for every line.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,8 @@ namespace write_test {
 
 class ProbeDocument : public COrvelDocument1 {
 public:
+    ProbeDocument() { KeepOwnSteps(OWN_READ_STEPS | OWN_WRITE_STEPS); }
+
     // Called with the 0-based number and the text of each line; false fails
     // that line (result 0, no report, nothing of it written).
     std::function<bool(int nLine, const char* pszLine)> onLine;

@@ -15,6 +15,9 @@ shift 3
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
+# The library's Japanese messages, as a user whose language is Japanese gets them.
+export LANGUAGE=ja
+unset LANG LC_MESSAGES
 windows=false
 if [ $# -gt 0 ]; then
   windows=true
@@ -101,7 +104,7 @@ EOF
   expect_status 2
   expect_err <<'EOF'
 mismatch.xml:3:20: ECT130 終了タグの名前が開始タグと一致しません。<entry>
-missing.xml: ECT020 ファイルが見つかりません。 (No such file or directory)
+missing.xml: No such file or directory: ECT020 ファイルが見つかりません。
 EOF
 
   : >"$work/empty.xml"
@@ -157,7 +160,7 @@ EOF
 
   run format good.xml -o "$work/no/such/folder/out.xml"
   expect_status 2
-  expect_err <<<"$work/no/such/folder/out.xml: ECT030 ファイルオープンに失敗しました。 (No such file or directory)"
+  expect_err <<<"$work/no/such/folder/out.xml: No such file or directory: ECT030 ファイルオープンに失敗しました。"
 }
 
 test_in_place() {
@@ -331,6 +334,173 @@ test_in_place_safety() {
   [ "$(ls -A "$folder")" = big.xml ] || fail "a killed --in-place left: $(ls -A "$folder")"
 }
 
+test_in_place_rights() {
+  posix_only "no POSIX ACLs or extended attributes" || return 0
+  command -v setfacl >/dev/null && command -v getfacl >/dev/null ||
+    { echo "skipped: no setfacl/getfacl (apt-get install acl)"; exit 77; }
+  local folder="$work/rights"
+  mkdir "$folder"
+  run format good.xml
+  cp "$work/out" "$work/formatted"
+
+  # Mode 640 and an ACL entry for another user: the ACL and the other
+  # attributes come back as they were, and the owning group, which could only
+  # read, cannot write now either (the mask's rw- stays the mask).
+  cp "$fixtures/good.xml" "$folder/acl.xml"
+  chmod 640 "$folder/acl.xml"
+  if ! setfacl -m u:nobody:rw- "$folder/acl.xml" 2>/dev/null; then
+    echo "skipped: the file system of $folder has no ACLs"
+    exit 77
+  fi
+  local attribute=false
+  if command -v setfattr >/dev/null && setfattr -n user.note -v kept "$folder/acl.xml" 2>/dev/null; then
+    attribute=true
+  fi
+  getfacl -p "$folder/acl.xml" >"$work/acl.before"
+  run format --in-place "$folder/acl.xml"
+  expect_status 0
+  expect_no_err
+  expect_same "$folder/acl.xml" <"$work/formatted"
+  getfacl -p "$folder/acl.xml" | expect_same "$work/acl.before"
+  getfacl -p "$folder/acl.xml" | grep -qx 'group::r--' || fail "the owning group got more than r--"
+  if $attribute; then
+    [ "$(getfattr --only-values -n user.note "$folder/acl.xml" 2>/dev/null)" = kept ] ||
+      fail "--in-place dropped the extended attribute user.note"
+  fi
+
+  # A folder whose default ACL would give the new file an ACL the old one
+  # does not have: the file keeps its mode alone.
+  mkdir "$folder/shared"
+  setfacl -d -m u:nobody:rwx "$folder/shared"
+  cp "$fixtures/good.xml" "$folder/shared/plain.xml"
+  setfacl -b "$folder/shared/plain.xml"
+  chmod 640 "$folder/shared/plain.xml"
+  run format --in-place "$folder/shared/plain.xml"
+  expect_status 0
+  [ "$(stat -c %a "$folder/shared/plain.xml")" = 640 ] || fail "mode $(stat -c %a "$folder/shared/plain.xml")"
+  getfacl -p "$folder/shared/plain.xml" | grep -q '^user:nobody' && fail "the new file got the folder's ACL"
+
+  # An attribute the user cannot set (a file capability, as a user without
+  # CAP_SETFCAP): refused, exit 2, the file as it was.
+  if [ "$(id -u)" -eq 0 ] && command -v setcap >/dev/null && command -v setpriv >/dev/null; then
+    chmod o+x "$work"
+    mkdir "$folder/user"
+    cp "$fixtures/good.xml" "$folder/user/cap.xml"
+    chown -R nobody "$folder/user"
+    chmod o+x "$folder"
+    setcap cap_net_raw+ep "$folder/user/cap.xml"
+    cp "$folder/user/cap.xml" "$work/cap.orig"
+    (cd "$fixtures" && setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" format --in-place "$folder/user/cap.xml") \
+      >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    expect_err <<EOF
+$folder/user/cap.xml: cannot keep the extended attribute security.capability on the new file: Operation not permitted
+$folder/user/cap.xml: left unchanged
+EOF
+    cmp -s "$work/cap.orig" "$folder/user/cap.xml" || fail "a refused --in-place changed the file"
+    [ "$(ls -A "$folder/user")" = cap.xml ] || fail "a refused --in-place left: $(ls -A "$folder/user")"
+  else
+    echo "skipped: a file capability the user cannot set needs root, setcap and setpriv"
+  fi
+}
+
+test_in_place_race() {
+  posix_only "no FIFOs to hold the tool between its read and its rename" || return 0
+  # Another program saves the file (a new file renamed over it) after the
+  # tool has read it and before it renames its new text over it: the other
+  # program's save stays, the tool says so and exits 1. The tool is held
+  # there by its standard error, a FIFO whose buffer the test has filled: it
+  # blocks on the warning it prints after the read until the test reads.
+  [ -r /proc/self/wchan ] || { echo "skipped: no /proc/PID/wchan to see the tool wait"; return 0; }
+  local folder="$work/race" fifo="$work/stderr.fifo" pid i blocked=false
+  mkdir "$folder"
+  cp "$fixtures/loss.xml" "$folder/doc.xml"
+  mkfifo "$fifo"
+  exec 3<>"$fifo" 4<"$fifo"
+  exec 3>&-
+  dd if=/dev/zero of="$fifo" bs=1 count=1048576 oflag=nonblock 2>/dev/null
+  (cd "$fixtures" && exec "$tool" format --in-place --force "$folder/doc.xml") >"$work/out" 2>"$fifo" &
+  pid=$!
+  for ((i = 0; i < 1000; ++i)); do
+    if [[ $(cat "/proc/$pid/wchan" 2>/dev/null) == *pipe_write ]]; then
+      blocked=true
+      break
+    fi
+    sleep 0.01
+  done
+  $blocked || fail "the tool did not wait on its standard error"
+  printf '<saved/>\n' >"$folder/doc.new"
+  mv "$folder/doc.new" "$folder/doc.xml"
+  tr -d '\0' <&4 >"$work/err"
+  exec 4<&-
+  wait "$pid"
+  status=$?
+  expect_status 1
+  tail -n 1 "$work/err" | expect_same <(echo "$folder/doc.xml: changed by another program since it was read: left as it is now, the new text is not written")
+  expect_same "$folder/doc.xml" <<<'<saved/>'
+  [ "$(ls -A "$folder")" = doc.xml ] || fail "the tool left: $(ls -A "$folder")"
+}
+
+test_in_place_stale() {
+  posix_only "named replacement files are removed by the system's own means there" || return 0
+  # Where the file system has no unnamed files, a tool killed during the write
+  # (kill -9) leaves its new file .NAME.XXXXXX. The next --in-place of the same
+  # file removes it, and nothing else: not another file's, not one of another
+  # mode, owner or name, not one changed since the run began, not one a running
+  # tool holds.
+  local folder="$work/stale" name
+  mkdir "$folder"
+  cp "$fixtures/good.xml" "$folder/doc.xml"
+  for name in .doc.xml.Ab12Cd .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept3 .doc.xml.kept004 \
+    .doc.xml.kept05 .doc.xml.kept06 .other.xml.Ab12Cd; do
+    printf '<half' >"$folder/$name"
+    chmod 600 "$folder/$name"
+    touch -d '-1 hour' "$folder/$name"
+  done
+  chmod 644 "$folder/.doc.xml.kept01"
+  touch -d '+1 hour' "$folder/.doc.xml.kept02"
+  [ "$(id -u)" -eq 0 ] && chown -h nobody "$folder/.doc.xml.kept05"
+  # The test holds this one's lock as a running tool would.
+  exec 5<"$folder/.doc.xml.kept06"
+  flock -x 5
+  run format --in-place "$folder/doc.xml"
+  exec 5<&-
+  expect_status 0
+  expect_no_err
+  local expected='.doc.xml.kept004 .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept3 .doc.xml.kept06 .other.xml.Ab12Cd doc.xml'
+  [ "$(id -u)" -eq 0 ] && expected='.doc.xml.kept004 .doc.xml.kept01 .doc.xml.kept02 .doc.xml.kept05 .doc.xml.kept06 .doc.xml.kept3 .other.xml.Ab12Cd doc.xml'
+  [ "$(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' ')" = "$expected " ] ||
+    fail "left: $(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' '), expected $expected"
+}
+
+test_file_names() {
+  # Control characters in a file name reach the terminal escaped, on every
+  # line that names the file: a name cannot set the title (ESC ] 0 ; ... BEL)
+  # or colour the terminal (ESC [ 31 m), also not as a UTF-8 C1 control (CSI).
+  local folder="$work/names"
+  mkdir "$folder"
+  local title=$'t\e]0;pwned\a.xml' colour=$'c\e[31m\r\n.xml' csi=$'u\xc2\x9b31m.xml'
+  posix_only "file names without control characters" || return 0
+  cp "$fixtures/good.xml" "$folder/$title"
+  cp "$fixtures/loss.xml" "$folder/$csi"
+  printf '<?xml version="1.0" encoding="latin-9"?><r/>' >"$folder/$colour"
+  (cd "$folder" && "$tool" check "$title" "$csi" "$colour" "missing$colour") >"$work/out" 2>"$work/err"
+  expect_out <<'EOF'
+t\x1B]0;pwned\x07.xml: ok, 7 tags
+u\xC2\x9B31m.xml: ok, 9 tags
+c\x1B[31m\r\n.xml: ok, 2 tags
+EOF
+  expect_err <<'EOF'
+u\xC2\x9B31m.xml:3:6: warning: the text of <p> beside its child elements is not written (2 elements in all)
+u\xC2\x9B31m.xml:4:10: warning: the reference &#8211; is written as &amp;#8211; (3 references in all)
+c\x1B[31m\r\n.xml: warning: the declared encoding "latin-9" is not one orveltag reads; read as code page 932
+missingc\x1B[31m\r\n.xml: No such file or directory: ECT020 ファイルが見つかりません。
+EOF
+  (cd "$folder" && "$tool" format --in-place -q "$csi"; "$tool" format --in-place "$csi" 2>&1 >/dev/null | tail -n 1) >"$work/out"
+  expect_out <<<'u\xC2\x9B31m.xml: left unchanged: the new text would lose or change text (--force writes it)'
+}
+
 test_write_failures() {
   # Every failed write is told in one form, with the system's reason.
   posix_only "no /dev/full; a closed standard output is the emulator's" || exit 77
@@ -427,6 +597,40 @@ test_compact() {
   run compact good.xml -o "$work/missing/out.xml"
   expect_status 2
   expect_err <<<"$work/missing/out.xml: cannot open for writing: No such file or directory"
+
+  # --in-place: exactly what -o writes, through the replacement of format
+  # --in-place (its mode kept); a loss leaves the file unless --force.
+  cp "$fixtures/good.xml" "$work/edit.xml"
+  chmod 640 "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 0
+  expect_no_err
+  printf '%s' "$markup" | expect_same "$work/edit.xml"
+  if posix_only "no POSIX modes"; then
+    [ "$(stat -c %a "$work/edit.xml")" = 640 ] || fail "compact --in-place changed the mode"
+  fi
+  cp "$fixtures/loss.xml" "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/loss.xml"
+  tail -n 1 "$work/err" | expect_same <(echo "$work/edit.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  run compact --in-place --force "$work/edit.xml"
+  expect_status 0
+  run compact loss.xml -o "$work/loss.min"
+  expect_same "$work/edit.xml" <"$work/loss.min"
+  # A markup error or a file that is not regular leaves it as it is.
+  cp "$fixtures/mismatch.xml" "$work/edit.xml"
+  run compact --in-place "$work/edit.xml"
+  expect_status 1
+  expect_same "$work/edit.xml" <"$fixtures/mismatch.xml"
+  run compact --in-place /dev/null
+  expect_status 2
+  local args
+  for args in 'compact --in-place -o x good.xml' 'compact --in-place -' 'tree --in-place good.xml' 'compact --eol lf good.xml'; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_status 2
+  done
 }
 
 test_tree() {
@@ -570,6 +774,83 @@ EOF
   fi
 }
 
+test_silent_changes() {
+  # What the read changes that the tree does not show is a loss like lost
+  # text: an attribute value trimmed at an end, an attribute given twice
+  # (the last value kept). Element text trimmed by indentation is not.
+  printf '<r>\n  <a x=" 1" y="2 " z="3"/>\n  <b x="1" y="1" y="3"/>\n  <c>  text  </c>\n</r>\n' >"$work/s.xml"
+  local warnings="$work/s.xml:2:9: warning: the value of the attribute x of <a> has white space at an end, which is not written (2 values in all)
+$work/s.xml:3:3: warning: the attribute y of <b> is given more than once: only its last value is written"
+  local command
+  for command in check format compact; do
+    run "$command" "$work/s.xml"
+    expect_status 0
+    expect_err <<<"$warnings"
+  done
+  run check --strict "$work/s.xml"
+  expect_status 1
+  expect_out </dev/null
+  expect_err <<<"${warnings//warning:/error:}"
+  cp "$work/s.xml" "$work/s.orig"
+  for command in format compact; do
+    run "$command" --in-place "$work/s.xml"
+    expect_status 1
+    expect_same "$work/s.xml" <"$work/s.orig"
+    tail -n 1 "$work/err" | expect_same <(echo "$work/s.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  done
+  run format --in-place --force "$work/s.xml"
+  expect_status 0
+  printf '<r>\n    <a x="1" y="2" z="3"/>\n    <b x="1" y="3"/>\n    <c>text</c>\n</r>\n' | expect_same "$work/s.xml"
+  # Names compared as --no-case compares them.
+  printf '<r x="1" X="2"/>' >"$work/s.xml"
+  run check "$work/s.xml"
+  expect_no_err
+  run --no-case check "$work/s.xml"
+  expect_err <<<"$work/s.xml:1:1: warning: the attribute X of <r> is given more than once: only its last value is written"
+  # Silent: text trimmed, white space inside a value, one attribute of each name.
+  printf '<r a="x y">\n  <c>  text  </c>\n  <d a="1" b="1">\n  </d>\n</r>' >"$work/s.xml"
+  run check --strict "$work/s.xml"
+  expect_status 0
+  expect_no_err
+}
+
+test_read_back() {
+  # Trees whose written markup would read as another tree: a text or an
+  # attribute that trimming leaves ending in a lead byte (which then takes the
+  # "<" or quote after it), and an element named "a/" with text. A loss like
+  # the others: a warning, an error under check --strict, and --in-place
+  # leaves the file as it is unless --force.
+  local text why
+  while IFS='|' read -r text why; do
+    printf "$text" >"$work/rb.xml"
+    cp "$work/rb.xml" "$work/rb.orig"
+    run check --strict "$work/rb.xml"
+    expect_status 1
+    expect_out </dev/null
+    sed -i '/has white space at an end/d' "$work/err"  # the trimmed attribute: test_silent_changes
+    expect_err <<<"$work/rb.xml: error: $why"
+    run format --in-place "$work/rb.xml"
+    expect_status 1
+    cmp -s "$work/rb.orig" "$work/rb.xml" || fail "$text: --in-place wrote markup that does not read back"
+    tail -n 1 "$work/err" | expect_same <(echo "$work/rb.xml: left unchanged: the new text would lose or change text (--force writes it)")
+  done <<'EOF'
+<r><a>x\x82 </a></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed
+<r><a>x\x82\t</a><b>y\x82\r\n</b></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed (2 tags in all)
+<r><a x="y\x82 "/></r>|<a> would not read back as written: an attribute ends in the first byte of a double-byte character
+<?c v='\x82\t'?><r/>|<c> would not read back as written: an attribute ends in the first byte of a double-byte character
+<r><a/ >t</a/></r>|<a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
+EOF
+  # Kept: a whole double-byte character before the space, "a/" without text
+  # or with an attribute, and UTF-8, where no byte waits for a second one.
+  local kept
+  for kept in '<r><a>x\x82\xa0 </a></r>' '<r><a/ /><a/ x="1">t</a/></r>' '<?xml version="1.0" encoding="UTF-8"?><r><a>\xe3\x81 </a></r>'; do
+    printf "$kept" >"$work/rb.xml"
+    run check --strict "$work/rb.xml"
+    expect_status 0
+    expect_no_err
+  done
+}
+
 test_convert() {
   # Shift_JIS to UTF-8 and back, tag by tag; the declaration follows.
   run convert convert-sjis.xml --to utf-8
@@ -703,6 +984,52 @@ test_messages() {
   expect_err <<<'utf8-mismatch.xml:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
 }
 
+test_language() {
+  # Japanese only where the user's language is Japanese, in gettext's order:
+  # LANGUAGE (unless the locale is C or POSIX), LC_ALL, LC_MESSAGES, LANG.
+  # English elsewhere, with the document's names in the terminal's encoding.
+  local japanese='sjis-mismatch.xml:3:7: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
+  local english="sjis-mismatch.xml:3:7: ECT130 the end tag's name differs from the start tag's: <目録>"
+  local settings expected
+  while IFS='|' read -r settings expected; do
+    (cd "$fixtures" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG $settings "$tool" check sjis-mismatch.xml) \
+      >"$work/out" 2>"$work/err"
+    if [ "$expected" = ja ]; then
+      expect_err <<<"$japanese"
+    else
+      expect_err <<<"$english"
+    fi
+  done <<'EOF'
+LC_ALL=C.UTF-8|en
+LC_ALL=C.UTF-8 LANGUAGE=ja|ja
+LC_ALL=C.UTF-8 LANGUAGE=de:ja|ja
+LC_ALL=C.UTF-8 LANGUAGE=en:ja|en
+LC_ALL=C.UTF-8 LANGUAGE=ja_JP|ja
+LC_ALL=C.UTF-8 LANGUAGE=de|en
+LC_CTYPE=C.UTF-8 LC_MESSAGES=C.UTF-8 LANGUAGE=ja|ja
+LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=fr|en
+EOF
+  # The message locale decides where LANGUAGE does not: a locale whose
+  # language is not Japanese gives English, whatever its encoding.
+  if posix_only "the language comes from the system there"; then
+    local locale
+    for locale in en_US.UTF-8 de_DE.UTF-8 C.UTF-8; do
+      if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" = UTF-8 ]; then
+        (cd "$fixtures" && env -u LANGUAGE LC_ALL=$locale "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+        expect_err <<<"$english"
+      fi
+    done
+    if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
+      (cd "$fixtures" && env -u LANGUAGE LC_ALL=ja_JP.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+      expect_err <<<"$japanese"
+      (cd "$fixtures" && env -u LANGUAGE -u LC_ALL LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+      expect_err <<<"$english"
+    else
+      echo "skipped: no ja_JP.UTF-8 locale to choose Japanese by the locale alone"
+    fi
+  fi
+}
+
 test_declared() {
   # Without --code-page the declaration's encoding is the code page; names
   # compared without regard to case, aliases included.
@@ -755,17 +1082,136 @@ EOF
   expect_no_err
 }
 
+test_notes() {
+  # Constructs that tag documents do not have: the library's report stays as
+  # it is, a note after it names the construct and what to do. FORM is the
+  # text given to printf, or iconv:ENCODING for '<r/>' in that encoding.
+  local form report note
+  while IFS='|' read -r form report note; do
+    if [[ $form == iconv:* ]]; then
+      printf '<r/>' | iconv -t "${form#iconv:}" >"$work/n.xml"
+    else
+      printf "$form" >"$work/n.xml"
+    fi
+    run check "$work/n.xml"
+    expect_status 1
+    sed -i '/: note: no encoding is declared/d' "$work/err"  # UTF-8 after the mark: test_utf8
+    expect_err <<EOF
+$work/n.xml:$report
+$work/n.xml: note: $note
+EOF
+  done <<'EOF'
+<!DOCTYPE r>\n<r/>|1:3: ECT160 開始タグが見つかりません。|tag documents have no document type declaration (<!DOCTYPE ...>): remove it
+<r>\n  <a><![CDATA[x<y]]></a></r>|2:8: ECT160 開始タグが見つかりません。|tag documents have no CDATA sections (<![CDATA[...]]>): write their text without it, with &lt; &gt; &amp; for < > &
+\xef\xbb\xbf<r/>|1:1: ECT160 開始タグが見つかりません。|the file begins with a byte order mark, which tag documents do not have: remove it (save the file as UTF-8 without a byte order mark)
+iconv:UTF-16|1:1: ECT160 開始タグが見つかりません。|the file is UTF-16 text (with a byte order mark), and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16 -t UTF-8 does
+iconv:UTF-16BE|1:1: ECT250 ファイルにNUL文字(0x00)が含まれています。|the file is UTF-16BE text, and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16BE -t UTF-8 does
+iconv:UTF-16LE|1:2: ECT250 ファイルにNUL文字(0x00)が含まれています。|the file is UTF-16LE text, and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-16LE -t UTF-8 does
+iconv:UTF-32|1:1: ECT160 開始タグが見つかりません。|the file is UTF-32 text (with a byte order mark), and tag documents are 8-bit text: convert it to UTF-8 first, as iconv -f UTF-32 -t UTF-8 does
+<r><?pi x?></r>|1:9: ECT230 無効なタグ属性が見つかりました。|a control tag holds attributes only (<?name a="1"?>), not free text: remove it, or write its text as attributes
+<?php echo 1 ?><r/>|1:7: ECT230 無効なタグ属性が見つかりました。|a control tag holds attributes only (<?name a="1"?>), not free text: remove it, or write its text as attributes
+<r><!-- a -- b --></r>|1:13: ECT150 コメントタグの「-->」が見つかりません。|a comment may hold "--" only in its closing "-->": remove the "--" (or write "- -")
+EOF
+  # Other errors get no note: an element's bad attribute, "<!" before
+  # something else, a comment that is not closed.
+  local text
+  for text in '<r a/>' '<!ELEMENT r>' '<r><!-- x' '<r x="1" y></r>'; do
+    printf '%s' "$text" >"$work/n.xml"
+    run check "$work/n.xml"
+    expect_status 1
+    ! grep -q "note:" "$work/err" || fail "$text: $(cat "$work/err")"
+  done
+  # -q: no note either.
+  printf '<!DOCTYPE r><r/>' >"$work/n.xml"
+  run check -q "$work/n.xml"
+  expect_err </dev/null
+}
+
+test_utf8() {
+  # No declaration and no --code-page: valid UTF-8 with bytes of 0x80 or
+  # more is read as UTF-8, with a note; anything else as 932.
+  local note="$work/u8.xml: note: no encoding is declared and the text is UTF-8: read as UTF-8 (code page 65001; --code-page 932 reads it as Shift_JIS)"
+  printf '<a><b>あ</b><c>日本語</c><d>café</d></a>' >"$work/u8.xml"
+  run check "$work/u8.xml"
+  expect_status 0
+  expect_out <<<"$work/u8.xml: ok, 4 tags"
+  expect_err <<<"$note"
+  run tree "$work/u8.xml"
+  printf 'element a\n  element b = "あ"\n  element c = "日本語"\n  element d = "café"\n' | expect_out
+  run check -q "$work/u8.xml"
+  expect_err </dev/null
+  # --code-page decides when given.
+  run check --code-page 932 "$work/u8.xml"
+  expect_status 1
+  expect_err <<<"$work/u8.xml:1:45: ECT130 終了タグの名前が開始タグと一致しません。<c>"
+  # A declaration without an encoding is no declared encoding.
+  printf '<?xml version="1.0"?>\n<r>日本</r>' >"$work/u8.xml"
+  run tree "$work/u8.xml"
+  expect_err <<<"$note"
+  # Past the first block the tool reads, and up to the last byte.
+  { printf '<r>'; head -c 300000 /dev/zero | tr '\0' ' '; printf 'é</r>'; } >"$work/u8.xml"
+  run check "$work/u8.xml"
+  expect_err <<<"$note"
+  # Not UTF-8: Shift_JIS, a byte UTF-8 never has, a longer form than needed,
+  # a surrogate, a sequence cut at the end; ASCII alone: no note, read as 932.
+  local text
+  for text in '<r>\x93\xfa</r>' '<r>\xc3\xa9\xff</r>' '<r>\xc0\xaf</r>' '<r>\xed\xa0\x80</r>' \
+      '<r a="\xe3\x81"/>' '<r>abc</r>'; do
+    printf "$text" >"$work/u8.xml"
+    run check "$work/u8.xml"
+    expect_status 0
+    expect_no_err
+  done
+}
+
+test_pipe() {
+  if ! posix_only "standard input is a copy in a file there"; then
+    return
+  fi
+  # A pipe is read by the rules of a file: its declaration, UTF-8 without
+  # one, the notes; and as the same tree as the file, also past the bytes
+  # the tool holds of it before the library reads.
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<目録>\n</目次>\n' >"$work/u8decl.xml"
+  { printf '<?xml version="1.0" encoding="utf-8"?>\n<r>\n'; yes '<a b="目">録</a>' | head -n 150000; printf '</r>\n'; } >"$work/big.xml"
+  printf '<a><b>あ</b><c>日本語</c></a>' >"$work/u8.xml"
+  printf '<!DOCTYPE r>\n<r/>' >"$work/dt.xml"
+  local name command
+  for name in u8decl big u8 dt; do
+    for command in check tree format; do
+      run "$command" - <"$work/$name.xml"
+      cp "$work/out" "$work/file.out"
+      cp "$work/err" "$work/file.err"
+      local file_status=$status
+      (cd "$fixtures" && cat "$work/$name.xml" | "$tool" "$command" -) >"$work/out" 2>"$work/err"
+      status=$?
+      expect_status "$file_status"
+      expect_out <"$work/file.out"
+      expect_err <"$work/file.err"
+    done
+  done
+  run check - <"$work/u8decl.xml"
+  expect_err <<<'standard input:3:9: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
+  # --code-page still decides.
+  (cd "$fixtures" && cat "$work/u8decl.xml" | "$tool" check --code-page 932 -) >"$work/out" 2>"$work/err"
+  expect_err <<<'standard input:3:9: ECT130 終了タグの名前が開始タグと一致しません。<逶ｮ骭ｲ>'
+  # An error early in an endless pipe ends the read and the tool.
+  timeout 20 bash -c "{ printf '<!DOCTYPE r>'; yes '<a/>'; } | '$tool' check - >'$work/out' 2>'$work/err'"
+  status=$?
+  expect_status 1
+  head -n 1 "$work/err" | expect_same <(echo 'standard input:1:3: ECT160 開始タグが見つかりません。')
+}
+
 test_reasons() {
   # The system's reason after the library's report of a file that cannot be opened.
   mkdir "$work/folder"
   run check "$work/folder"
   expect_status 2
-  expect_err <<<"$work/folder: ECT020 ファイルが見つかりません。 (Is a directory)"
+  expect_err <<<"$work/folder: Is a directory: ECT020 ファイルが見つかりません。"
   run format good.xml -o "$work/folder"
   expect_status 2
-  expect_err <<<"$work/folder: ECT030 ファイルオープンに失敗しました。 (Is a directory)"
+  expect_err <<<"$work/folder: Is a directory: ECT030 ファイルオープンに失敗しました。"
   LC_ALL=C run check "$work/missing.xml"
-  expect_err <<<"$work/missing.xml: ECT020 cannot open the file for reading (No such file or directory)"
+  expect_err <<<"$work/missing.xml: No such file or directory: ECT020 cannot open the file for reading"
 
   # An output another program holds locked is neither emptied nor written.
   if posix_only "flock(1) locks are not Windows' sharing modes" && command -v flock >/dev/null; then
@@ -773,7 +1219,7 @@ test_reasons() {
     flock "$work/locked-out.xml" "$tool" format "$fixtures/good.xml" -o "$work/locked-out.xml" >"$work/out" 2>"$work/err"
     status=$?
     expect_status 2
-    expect_err <<<"$work/locked-out.xml: ECT030 ファイルオープンに失敗しました。 (locked by another program)"
+    expect_err <<<"$work/locked-out.xml: locked by another program: ECT030 ファイルオープンに失敗しました。"
     expect_same "$work/locked-out.xml" <<<'kept'
   fi
 
@@ -791,19 +1237,41 @@ test_reasons() {
   "${as_user[@]}" "$tool" check "$work/shared/locked.xml" >"$work/out" 2>"$work/err"
   status=$?
   expect_status 2
-  expect_err <<<"$work/shared/locked.xml: ECT020 ファイルが見つかりません。 (Permission denied)"
+  expect_err <<<"$work/shared/locked.xml: Permission denied: ECT020 ファイルが見つかりません。"
   "${as_user[@]}" "$tool" format "$fixtures/good.xml" -o "$work/shared/new.xml" >"$work/out" 2>"$work/err"
   status=$?
   expect_status 2
-  expect_err <<<"$work/shared/new.xml: ECT030 ファイルオープンに失敗しました。 (Permission denied)"
+  expect_err <<<"$work/shared/new.xml: Permission denied: ECT030 ファイルオープンに失敗しました。"
 }
 
 test_manual() {
-  # The README shows the text of --help as it is.
+  # The tool's page in docs/ shows the text of --help as it is.
   run --help
-  awk '/^## The `orveltag` command/ { in_section = 1 }
+  awk '/^# The `orveltag` command/ { in_section = 1 }
        in_section && /^```$/ { if (++fences == 2) exit; next }
-       fences == 1' "$fixtures/../../README.md" | expect_out
+       fences == 1' "$fixtures/../../docs/tool.md" | expect_out
+
+  # help COMMAND and COMMAND --help: that command's entry, with its options.
+  local command
+  for command in check format compact tree convert; do
+    run help "$command"
+    expect_status 0
+    head -n 1 "$work/out" | expect_same <(echo "Usage: orveltag $command [OPTIONS] ...")
+    grep -q "^  $command " "$work/out" || fail "help $command lacks its entry"
+    [ "$(grep -c '^  [a-z]' "$work/out")" = 1 ] || fail "help $command shows other commands: $(cat "$work/out")"
+    cp "$work/out" "$work/help-$command"
+    run "$command" --help
+    expect_same "$work/out" <"$work/help-$command"
+  done
+  grep -q -- '--in-place' "$work/help-format" || fail "help format lacks --in-place"
+  run help
+  expect_status 0
+  run --help
+  expect_same "$work/out" <<<"$(cd "$fixtures" && "$tool" help)"
+  run help nothing
+  expect_status 2
+  expect_err <<<"orveltag: unknown command 'nothing'
+Try 'orveltag --help'."
 
   # man orveltag, installed with the tool, says everything --help says.
   if ! posix_only "no manual pages" || ! command -v man >/dev/null || [ -z "${ORVELTAG_BUILD_DIR:-}" ]; then
