@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CodePageScope.h"
+#include "FaultInjection.h"
 #include "OrvelDocument1.h"
 #include "OrvelParallelRead.h"
 #include "OrvelSplitScan.h"
@@ -356,5 +357,43 @@ TEST(ParallelReadTest, TheCppFaceSetsTheThreads) {
     EXPECT_EQ(serial.code(), parallel.code());
     EXPECT_EQ(serial.message(), parallel.message());
     EXPECT_EQ(serialDoc.to_string(), parallelDoc.to_string());
+}
+TEST(ParallelReadTest, NoMemoryAnywhereReadsAsSeriallyOrReportsIt) {
+    // An allocation that fails in a part, the pre-scan or the merge sends the
+    // read back to the caller's thread, which reads the whole input; one that
+    // fails there is the memory report. Nothing leaks either way.
+    const std::string strInput = Records(300);
+    for (bool bEarlier : {false, true}) {
+        const Outcome serial = SerialOutcome(strInput, 0, bEarlier);
+        ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
+        ParallelScope parallel(3);
+        const long nFailures = fault::ForEachFailurePoint([&](long nNth) {
+            const long nLiveBefore = OrvelFaultLiveBlocks();
+            std::string strTree;
+            std::string strReport;
+            fault::Attempt attempt;
+            {
+                COrvelDocument1 doc;
+                if (!doc.Initialize(0, ORVEL_SPACEMODE_TRIM) || (bEarlier && !doc.ReadString("<earlier/>"))) {
+                    return true;  // the failure came before the read
+                }
+                attempt =
+                    fault::WithFailingAllocation(nNth, [&] { return doc.ReadString(strInput.c_str()); });
+                strTree = DumpTree(doc);
+                strReport = ReportLine(doc);
+            }
+            EXPECT_EQ(nLiveBefore, OrvelFaultLiveBlocks()) << "blocks left allocated, allocation " << nNth;
+            EXPECT_FALSE(attempt.bRaised) << nNth;
+            if (attempt.nResult == 1) {
+                EXPECT_EQ(serial.read.strTree, strTree) << nNth;
+            } else {
+                EXPECT_EQ(0, attempt.nResult) << nNth;
+                EXPECT_NE("", strReport) << nNth;
+                EXPECT_EQ(std::string::npos, strReport.find("ECT")) << nNth << ": " << strReport;
+            }
+            return attempt.bFailed;
+        });
+        EXPECT_GT(nFailures, 10);
+    }
 }
 }  // namespace

@@ -27,8 +27,7 @@ COrvelTagMerge::COrvelTagMerge(COrvelTagData1& main, const stPart* pParts, int n
       m_nListBlockStart(0) {}
 
 COrvelTagMerge::stTagData* COrvelTagMerge::MainRecord(std::uint32_t nIndex) const {
-    return static_cast<stTagData*>(
-               m_pInto->m_arrTagBlock[static_cast<int>(nIndex >> COrvelTagData1::TAG_BLOCK_SHIFT)]) +
+    return static_cast<stTagData*>(m_arrPlaced[static_cast<int>(nIndex >> COrvelTagData1::TAG_BLOCK_SHIFT)]) +
            (nIndex & (COrvelTagData1::TAG_BLOCK_SIZE - 1));
 }
 
@@ -88,6 +87,12 @@ bool COrvelTagMerge::MainIsFresh() const {
 void COrvelTagMerge::Prepare() {
     if (MainIsFresh()) {
         m_pInto = m_pParts[0].pStore;
+    }
+    // The record blocks as they will be: the store's own, then those placed.
+    const CPtrArray& arrHad = m_pInto->m_arrTagBlock;
+    m_arrPlaced.SetSize(arrHad.GetSize());
+    for (int i = 0; i < arrHad.GetSize(); ++i) {
+        m_arrPlaced[i] = arrHad[i];
     }
     // Where each part's own records go, and which elements its stand-ins are for.
     std::uint32_t nNext = static_cast<std::uint32_t>(m_nMainCount);
@@ -165,11 +170,9 @@ void COrvelTagMerge::PlaceRecordBlocks(int nTotal) {
     // end), each of its blocks then is one of the main store's. A block that
     // holds records of an earlier part too stays that part's (or the main
     // store's), and the part's records there are copied into it.
-    COrvelTagData1& into = *m_pInto;
     const int nBlocks = nTotal == 0 ? 0 : ((nTotal - 1) >> kShift) + 1;
-    const int nHad = into.m_arrTagBlock.GetSize();
-    if (nBlocks > nHad) {
-        into.m_arrTagBlock.SetSize(nBlocks);
+    if (nBlocks > m_arrPlaced.GetSize()) {
+        m_arrPlaced.SetSize(nBlocks);
     }
     for (int i = 0; i < m_nParts; ++i) {
         stMove& move = m_arrMove.AddNew();
@@ -190,8 +193,8 @@ void COrvelTagMerge::PlaceRecordBlocks(int nTotal) {
         const int nLastBlock = static_cast<int>((m_arrBase[i] + nOwn - 1) >> kShift);
         for (int g = nFirstBlock; g <= nLastBlock; ++g) {
             const int nLocal = g - move.nBlocks;
-            if (into.m_arrTagBlock[g] == nullptr) {
-                into.m_arrTagBlock[g] = store.m_arrTagBlock[nLocal];
+            if (m_arrPlaced[g] == nullptr) {
+                m_arrPlaced[g] = store.m_arrTagBlock[nLocal];
                 stAdopted& adopted = m_arrAdopted.AddNew();
                 adopted.nPart = i;
                 adopted.nLocal = nLocal;
@@ -257,7 +260,7 @@ void COrvelTagMerge::CopySharedBlocks() {
         const long long nTo = nOwnEnd < nGlobalStart + kBlock ? nOwnEnd : nGlobalStart + kBlock;
         const stTagData* pSource =
             static_cast<const stTagData*>(store.m_arrTagBlock[move.nSharedBlock - move.nBlocks]);
-        stTagData* pTarget = static_cast<stTagData*>(m_pInto->m_arrTagBlock[move.nSharedBlock]);
+        stTagData* pTarget = static_cast<stTagData*>(m_arrPlaced[move.nSharedBlock]);
         std::memcpy(pTarget + (nFrom - nGlobalStart), pSource + (nFrom - nGlobalStart),
                     sizeof(stTagData) * static_cast<std::size_t>(nTo - nFrom));
     }
@@ -316,6 +319,7 @@ void COrvelTagMerge::Commit() {
         store.m_pStrNext = store.m_pStrEnd = nullptr;
         store.m_pListNext = store.m_pListEnd = nullptr;
     }
+    into.m_arrTagBlock.Swap(m_arrPlaced);  // the old list of blocks goes with this object
     into.m_nTagCount = static_cast<int>(m_arrBase[m_nParts - 1]) +
                        (m_pParts[m_nParts - 1].pStore->m_nTagCount - m_pParts[m_nParts - 1].nOpenAtStart - 1);
     if (m_pInto != &m_main) {

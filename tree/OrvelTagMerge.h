@@ -111,6 +111,7 @@ private:
     CArray<int> m_arrStackStart;       // per part: where in m_arrStack
     CArray<stTarget> m_arrTarget;
     CArray<stStandIn> m_arrStandIn;
+    CPtrArray m_arrPlaced;     // the record blocks of the store merged into, as Commit leaves them
     CArray<stMove> m_arrMove;  // per part
     CArray<stAdopted> m_arrAdopted;
     CArray<int> m_arrLevelTarget;  // per level, the target of the last part's stand-in there
