@@ -7,7 +7,7 @@
 #include "OrvelFactory.h"
 #include "OrvelMessages.h"
 #include "OrvelOperation.h"
-#include "OrvelReader.h"
+#include "OrvelParserCalls.h"
 #include "OrvelReportText.h"
 #include "OrvelTagData1.h"
 
@@ -27,7 +27,7 @@ void COrvelDocument1::KeepOwnSteps(int nSteps) {
     // not the class of the whole object: a class derived from the declaring one
     // is not covered.
     const std::type_info& type = typeid(*this);
-    COrvelDocumentState& state = State();
+    COrvelDocumentState& state = COrvelDocumentState::Of(*this);
     if (nSteps & OWN_READ_STEPS) {
         state.m_pOwnReadSteps = &type;
     }
@@ -36,40 +36,27 @@ void COrvelDocument1::KeepOwnSteps(int nSteps) {
     }
 }
 
-bool COrvelDocument1::KeepsOwnSteps(int nSteps) const {
-    const std::type_info& type = typeid(*this);
+bool COrvelDocumentState::KeepsOwnSteps(const COrvelDocument1& doc, int nSteps) {
+    const std::type_info& type = typeid(doc);
     if (type == typeid(COrvelDocument1)) {
         return true;
     }
-    if (m_pState == nullptr) {
+    const COrvelDocumentState* pState = doc.m_pState;
+    if (pState == nullptr) {
         return false;
     }
     const std::type_info* pDeclared =
-        nSteps == OWN_READ_STEPS ? m_pState->m_pOwnReadSteps : m_pState->m_pOwnWriteSteps;
+        nSteps == COrvelDocument1::OWN_READ_STEPS ? pState->m_pOwnReadSteps : pState->m_pOwnWriteSteps;
     return pDeclared != nullptr && *pDeclared == type;
 }
 
-COrvelDocumentState& COrvelDocument1::State() {
-    if (m_pState == nullptr) {
-        m_pState = new COrvelDocumentState;
-    }
-    return *m_pState;
-}
-
-COrvelReader& COrvelDocument1::Reader() {
-    COrvelReader*& pReader = State().m_pReader;
-    if (pReader == nullptr) {
-        pReader = new COrvelReader(*this);  // with the first read or parse step
-    }
-    return *pReader;
+COrvelDocumentState::~COrvelDocumentState() {
+    OrvelDeleteReader(m_pReader);
 }
 
 COrvelDocument1::~COrvelDocument1() {
-    ReleaseInput();
-    if (m_pState != nullptr) {
-        delete m_pState->m_pReader;
-        delete m_pState;
-    }
+    COrvelDocumentState::ReleaseInput(*this);
+    delete m_pState;
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;
@@ -79,19 +66,20 @@ COrvelDocument1::~COrvelDocument1() {
 int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     const COrvelOperation operation(m_pState, COrvelOperation::INITIALIZE);
     if (operation.Refused()) {
-        Report(__LINE__, ORVEL_MSG_ECT270);  // a step's call: the tree and the input stay
+        // A step's call: the tree and the input stay.
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);
         return 0;
     }
     // The state is made with the first tree rather than by the first write, so
     // that a write keeps no storage of its own.
-    State();
+    COrvelDocumentState::Of(*this);
     if (m_pTagData != nullptr) {
         m_pTagData->Release();
         m_pTagData = nullptr;
     }
     CVornBaseClass* pObject = nullptr;
     if (!OrvelCreateInstance(CID_TAGDATA, &pObject)) {
-        Report(__LINE__, ORVEL_MSG_INIT_FAILED);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_INIT_FAILED);
         return 0;
     }
     COrvelTagData1* pTagData = static_cast<COrvelTagData1*>(pObject);
@@ -106,7 +94,7 @@ int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     }
     m_pTagData = pTagData;
     if (!bStoreReady) {
-        Report(__LINE__, ORVEL_MSG_INIT_FAILED);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_INIT_FAILED);
         return 0;
     }
     DataParseTerm();
@@ -115,13 +103,13 @@ int COrvelDocument1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
 
 int COrvelDocument1::GetRootTag(COrvelTag1** ppTag) {
     if (m_pTagData == nullptr) {
-        Report(__LINE__, ORVEL_MSG_NOT_INITIALIZED);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_NOT_INITIALIZED);
         return 0;
     }
     COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
     CVornBaseClass* pObject = nullptr;
     if (!OrvelCreateInstance(CID_TAG, &pObject)) {
-        Report(__LINE__, ORVEL_MSG_CREATE_FAILED);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_CREATE_FAILED);
         return 0;
     }
     COrvelTag1* pTag = static_cast<COrvelTag1*>(pObject);
@@ -136,57 +124,57 @@ int COrvelDocument1::GetRootTag(COrvelTag1** ppTag) {
 
 void COrvelDocument1::DataParseTerm() {
     if (m_pState != nullptr && m_pState->m_eOperation == COrvelDocumentState::READING) {
-        Report(__LINE__, ORVEL_MSG_ECT270);  // a step's call: the read goes on with its input
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);  // a step's call: the read goes on
         return;
     }
-    ReleaseInput();
+    COrvelDocumentState::ReleaseInput(*this);
 }
 
-void COrvelDocument1::ReleaseInput() {
-    if (m_pFile != nullptr) {
-        m_pFile->Abort();
-        delete m_pFile;
-        m_pFile = nullptr;
+void COrvelDocumentState::ReleaseInput(COrvelDocument1& doc) {
+    if (doc.m_pFile != nullptr) {
+        doc.m_pFile->Abort();
+        delete doc.m_pFile;
+        doc.m_pFile = nullptr;
     }
-    if (m_pState == nullptr) {
+    if (doc.m_pState == nullptr) {
         return;  // nothing read yet: no input held
     }
-    COrvelDocumentState& state = *m_pState;
+    COrvelDocumentState& state = *doc.m_pState;
     if (state.m_pReader != nullptr) {
-        state.m_pReader->EndRead();
+        OrvelEndRead(*state.m_pReader);
     }
     state.m_arrTrace.SetSize(0);  // the read is over: no error position needs the line feeds now
-    for (int i = 0; i < m_arrBuf.GetSize(); ++i) {
-        DeleteData(i);
+    for (int i = 0; i < doc.m_arrBuf.GetSize(); ++i) {
+        doc.DeleteData(i);
     }
-    m_arrBuf.SetSize(0);
-    FreeSpareChunk();
+    doc.m_arrBuf.SetSize(0);
+    state.FreeSpareChunk();
     state.m_nInputSize = 0;
     state.m_nZeroOffset = -1;
     state.m_bZeroReached = false;
 }
 
-int COrvelDocument1::CheckReady() {
-    if (m_pTagData == nullptr) {
-        Report(__LINE__, ORVEL_MSG_NOT_INITIALIZED);
+int COrvelDocumentState::CheckReady(COrvelDocument1& doc) {
+    if (doc.m_pTagData == nullptr) {
+        Report(doc, __LINE__, ORVEL_MSG_NOT_INITIALIZED);
         return 0;
     }
     return 1;
 }
 
-void COrvelDocument1::Report(long nLine, int nMessage, const char* pszSuffix) {
+void COrvelDocumentState::Report(COrvelDocument1& doc, long nLine, int nMessage, const char* pszSuffix) {
     OrvelReportText text(static_cast<OrvelMessageId>(nMessage));
     if (pszSuffix != nullptr) {
         text.AppendRaw(pszSuffix, static_cast<int>(std::char_traits<char>::length(pszSuffix)));
     }
-    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
+    doc.SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
 }
 
-void COrvelDocument1::ReportException(long nLine, CException* e) {
+void COrvelDocumentState::ReportException(COrvelDocument1& doc, long nLine, CException* e) {
     char szMessage[1024];
     if (!e->GetErrorMessage(szMessage, sizeof(szMessage))) {
         szMessage[0] = 0;
     }
     e->Delete();
-    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, szMessage, nullptr);
+    doc.SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, szMessage, nullptr);
 }

@@ -8,8 +8,8 @@
 #include "OrvelMessages.h"
 #include "OrvelReportText.h"
 
-void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset) {
-    COrvelDocumentState& state = State();
+void COrvelDocumentState::ReportAt(long nLine, int nMessage, const CString* pSuffix, long long nOffset) {
+    COrvelDocumentState& state = *this;
     if (state.m_nZeroOffset >= 0 && (state.m_bZeroReached || nOffset >= state.m_nZeroOffset)) {
         // The parse came to the zero byte that ended the input: that is the fault.
         nMessage = ORVEL_MSG_ECT250;
@@ -22,19 +22,19 @@ void COrvelDocument1::ReportAt(long nLine, int nMessage, const CString* pSuffix,
     }
     state.m_nErrorOffset = nOffset;
     InputPosition(nOffset, state.m_nErrorLine, state.m_nErrorColumn);
-    SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
-    state.m_nErrorSerial = GetVornErrorSerial();
+    m_doc.SetVornErrorInfo(kOrvelComponent, kOrvelSourceDocument, nLine, text, text.Code());
+    state.m_nErrorSerial = m_doc.GetVornErrorSerial();
 }
 
-void COrvelDocument1::InputPosition(long long nOffset, long long& nLine, long long& nColumn) {
-    COrvelDocumentState& state = State();
+void COrvelDocumentState::InputPosition(long long nOffset, long long& nLine, long long& nColumn) {
+    COrvelDocumentState& state = *this;
     // Line feeds before the offset: counted now in chunks still held, taken
     // from the count kept at release for the others.
     long long nLineFeeds = 0;
     long long nLastLineFeed = -1;
     for (int i = 0; i < state.m_arrTrace.GetSize() && state.m_arrTrace[i].nStart < nOffset; ++i) {
-        const COrvelDocumentState::stTrace& trace = state.m_arrTrace[i];
-        const stBuf& buf = m_arrBuf[i];
+        const stTrace& trace = state.m_arrTrace[i];
+        const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[i];
         const char* pBytes = buf.pData != nullptr ? buf.pData : trace.pBorrowed;
         long long nUpTo = nOffset - trace.nStart;
         if (pBytes != nullptr && nUpTo < trace.nLen) {
@@ -57,7 +57,7 @@ void COrvelDocument1::InputPosition(long long nOffset, long long& nLine, long lo
     nColumn = nOffset - nLastLineFeed;
 }
 
-void COrvelDocument1::ReportReadException(long nLine, CException* e) {
+void COrvelDocumentState::ReportReadException(long nLine, CException* e) {
     if (OrvelIsTooLong(e)) {
         // A text of the input longer than any string can hold: too large, where the read got to.
         e->Delete();
@@ -67,18 +67,18 @@ void COrvelDocument1::ReportReadException(long nLine, CException* e) {
     ReportException(nLine, e);
 }
 
-void COrvelDocument1::ReportMarkup(long nLine, int nMessage) {
+void COrvelDocumentState::ReportMarkup(long nLine, int nMessage) {
     ReportAt(nLine, nMessage, nullptr, CursorOffset());
 }
 
-void COrvelDocument1::ReportEndTag(long nLine, int nMessage, const CString& strName) {
+void COrvelDocumentState::ReportEndTag(long nLine, int nMessage, const CString& strName) {
     CString strSuffix("<");
     strSuffix += strName;
     strSuffix += '>';
     ReportAt(nLine, nMessage, &strSuffix, CursorOffset());
 }
 
-void COrvelDocument1::ReportHead(long nLine, int nMessage, long long nOffset, const CString* pRawName) {
+void COrvelDocumentState::ReportHead(long nLine, int nMessage, long long nOffset, const CString* pRawName) {
     if (pRawName == nullptr) {
         ReportAt(nLine, nMessage, nullptr, nOffset);
         return;

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "OrvelByteClass.h"
+#include "OrvelCursor.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
-#include "OrvelReader.h"
 
 #if defined(ORVELTAG_FAULT_INJECTION)
 #include <atomic>
@@ -21,21 +21,21 @@ long long OrvelFaultChunkReleaseVisits() noexcept {
 
 int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
-        AddChunk(pData, nLen, false);
+        COrvelDocumentState::Of(*this).AddChunk(pData, nLen, false);
     } catch (...) {
-        KeepOrFree(pData, 0);
+        COrvelDocumentState::Of(*this).KeepOrFree(pData, 0);  // room in a file being gathered stays
         throw;
     }
     return 1;
 }
 
 int COrvelDocument1::AddData(const char* pData, int nLen) {
-    AddChunk(pData, nLen, true);
+    COrvelDocumentState::Of(*this).AddChunk(pData, nLen, true);
     return 1;
 }
 
-void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
-    COrvelDocumentState& state = State();
+void COrvelDocumentState::AddChunk(const char* pData, int nLen, bool bBorrowed) {
+    COrvelDocumentState& state = *this;
     if (!bBorrowed && state.m_nZeroOffset < 0) {
         // Texts are kept zero-terminated, so a zero byte in a file cannot be
         // kept: the input ends there, and a read that gets that far fails.
@@ -50,11 +50,11 @@ void COrvelDocument1::AddChunk(const char* pData, int nLen, bool bBorrowed) {
     trace.nLen = nLen;
     trace.pBorrowed = bBorrowed ? pData : nullptr;
     state.m_arrTrace.Add(trace);
-    stBuf buf;
+    COrvelDocument1::stBuf buf;
     buf.pData = pData;
     buf.nLen = nLen;
     buf.bBorrowed = bBorrowed;
-    m_arrBuf.Add(buf);
+    m_doc.m_arrBuf.Add(buf);
     state.m_nInputSize += nLen;
 }
 
@@ -69,11 +69,11 @@ int COrvelDocument1::DeleteData(int nIndex) {
     if (buf.pData != nullptr) {
         const CArray<COrvelDocumentState::stTrace>& arrTrace = m_pState->m_arrTrace;
         if (nIndex < arrTrace.GetSize() && !buf.bBorrowed) {
-            CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
+            m_pState->CountLineFeeds(nIndex);  // the error position needs them once the bytes are gone
         }
         if (!buf.bBorrowed) {
-            KeepOrFree(const_cast<char*>(buf.pData),
-                       nIndex < arrTrace.GetSize() ? arrTrace[nIndex].nCapacity : 0);
+            m_pState->KeepOrFree(const_cast<char*>(buf.pData),
+                                 nIndex < arrTrace.GetSize() ? arrTrace[nIndex].nCapacity : 0);
         }
         buf.pData = nullptr;
         buf.nLen = 0;
@@ -81,10 +81,10 @@ int COrvelDocument1::DeleteData(int nIndex) {
     return 1;
 }
 
-void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
+void COrvelDocumentState::KeepOrFree(char* pData, int nCapacity) {
     // One released chunk is kept for the next one, so that a long file is not
     // read through an allocation and a free (and a heap trimmed back) per chunk.
-    COrvelDocumentState& state = State();
+    COrvelDocumentState& state = *this;
     if (state.m_pGather != nullptr && pData == state.m_pGather + state.m_nGathered) {
         return;  // room in a file being gathered, which the gathering owns
     }
@@ -96,8 +96,8 @@ void COrvelDocument1::KeepOrFree(char* pData, int nCapacity) {
     OrvelFree(pData);
 }
 
-char* COrvelDocument1::TakeChunkStorage(int nCapacity) {
-    COrvelDocumentState& state = State();
+char* COrvelDocumentState::TakeChunkStorage(int nCapacity) {
+    COrvelDocumentState& state = *this;
     if (state.m_pGather != nullptr) {
         // A file gathered whole: the chunk goes after the bytes gathered, the
         // block grown for it; where it cannot grow, the chunk is stored apart.
@@ -122,85 +122,117 @@ char* COrvelDocument1::TakeChunkStorage(int nCapacity) {
     return static_cast<char*>(OrvelTryAlloc(static_cast<std::size_t>(nCapacity)));
 }
 
-void COrvelDocument1::FreeSpareChunk() {
-    OrvelFree(m_pState->m_pSpareChunk);
-    m_pState->m_pSpareChunk = nullptr;
+void COrvelDocumentState::FreeSpareChunk() {
+    OrvelFree(m_pSpareChunk);
+    m_pSpareChunk = nullptr;
 }
 
-void COrvelDocument1::CountLineFeeds(int nIndex) {
-    COrvelDocumentState::stTrace& trace = m_pState->m_arrTrace[nIndex];
+void COrvelDocumentState::CountLineFeeds(int nIndex) {
+    stTrace& trace = m_arrTrace[nIndex];
     if (trace.nLineFeeds >= 0) {
         return;
     }
     // The caller's text read in place is still there after its release: it is
     // counted only when an error position needs it.
-    const stBuf& buf = m_arrBuf[nIndex];
+    const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
     trace.nLineFeeds = buf.pData != nullptr
                            ? OrvelCountLineFeeds(buf.pData, buf.nLen, trace.nLastLineFeed)
                            : OrvelCountLineFeeds(trace.pBorrowed, trace.nLen, trace.nLastLineFeed);
 }
 
 void COrvelDocument1::MoveNextChar() {
-    if (m_pCur == nullptr && m_nBufIndex > 0) {
+    COrvelDocumentState::Of(*this).Cursor().MoveNext();
+}
+
+void COrvelDocument1::MoveBeforeChar() {
+    COrvelDocumentState::Of(*this).Cursor().MoveBefore();
+}
+
+COrvelCursor::CCursor(COrvelDocumentState& state) : m_doc(state.m_doc), m_pChunkEnd(nullptr), m_state(state) {
+    if (m_doc.m_pCur != nullptr) {
+        const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[m_doc.m_nBufIndex];
+        m_pChunkEnd = buf.pData + buf.nLen;
+    }
+    m_state.m_pCursor = this;
+}
+
+COrvelCursor::~CCursor() {
+    m_state.m_pCursor = nullptr;
+}
+
+long long COrvelDocumentState::CursorOffset() {
+    return Cursor().Offset();
+}
+
+void COrvelCursor::MoveNext() {
+    if (m_doc.m_pCur == nullptr && m_doc.m_nBufIndex > 0) {
         return;  // at the end of the input
     }
-    int nIndex = m_nBufIndex;
-    if (m_pCur != nullptr) {
-        if (m_nBufPos + 1 < m_arrBuf[nIndex].nLen) {
-            m_pCur = m_arrBuf[nIndex].pData + ++m_nBufPos;
+    int nIndex = m_doc.m_nBufIndex;
+    if (m_doc.m_pCur != nullptr) {
+        if (m_doc.m_nBufPos + 1 < m_doc.m_arrBuf[nIndex].nLen) {
+            m_doc.m_pCur = m_doc.m_arrBuf[nIndex].pData + ++m_doc.m_nBufPos;
             return;
         }
         ++nIndex;
     }
     // Search forward for a chunk that holds bytes, passing over released and empty ones.
-    while (nIndex < m_arrBuf.GetSize() && (m_arrBuf[nIndex].pData == nullptr || m_arrBuf[nIndex].nLen <= 0)) {
+    while (nIndex < m_doc.m_arrBuf.GetSize() &&
+           (m_doc.m_arrBuf[nIndex].pData == nullptr || m_doc.m_arrBuf[nIndex].nLen <= 0)) {
         ++nIndex;
     }
-    if (nIndex < m_arrBuf.GetSize()) {
+    if (nIndex < m_doc.m_arrBuf.GetSize()) {
         EnterChunk(nIndex, 0);
         return;
     }
-    m_nBufIndex = nIndex;
-    m_nBufPos = 0;
-    m_pCur = nullptr;
-    COrvelDocumentState& state = State();
+    m_doc.m_nBufIndex = nIndex;
+    m_doc.m_nBufPos = 0;
+    m_doc.m_pCur = nullptr;
+    COrvelDocumentState& state = m_state;
     if (state.m_nZeroOffset >= 0) {
         state.m_bZeroReached = true;  // nothing after the zero byte is read
         return;
     }
-    if (m_pFile != nullptr && ReadNextChunk() > 0 && nIndex < m_arrBuf.GetSize() &&
-        m_arrBuf[nIndex].pData != nullptr && m_arrBuf[nIndex].nLen > 0) {
+    if (state.File() != nullptr && state.ReadNextChunk() > 0 && nIndex < m_doc.m_arrBuf.GetSize() &&
+        m_doc.m_arrBuf[nIndex].pData != nullptr && m_doc.m_arrBuf[nIndex].nLen > 0) {
         EnterChunk(nIndex, 0);
     }
-    state.m_bZeroReached = m_pCur == nullptr && state.m_nZeroOffset >= 0;
+    state.m_bZeroReached = m_doc.m_pCur == nullptr && state.m_nZeroOffset >= 0;
 }
 
-void COrvelDocument1::EnterChunk(int nIndex, int nPos) {
-    const stBuf& buf = m_arrBuf[nIndex];
-    m_nBufIndex = nIndex;
-    m_nBufPos = nPos;
-    m_pCur = buf.pData + nPos;
-    Reader().SetChunkEnd(buf.pData + buf.nLen);
+void COrvelCursor::EnterChunk(int nIndex, int nPos) {
+    const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
+    m_doc.m_nBufIndex = nIndex;
+    m_doc.m_nBufPos = nPos;
+    m_doc.m_pCur = buf.pData + nPos;
+    m_pChunkEnd = buf.pData + buf.nLen;
 }
 
-void COrvelDocument1::MoveBeforeChar() {
-    if (m_pCur == nullptr && m_nBufIndex == 0) {
+void COrvelCursor::MoveBefore() {
+    if (m_doc.m_pCur == nullptr && m_doc.m_nBufIndex == 0) {
         return;  // before the beginning
     }
-    if (m_pCur != nullptr && m_nBufPos > 0) {
-        m_pCur = m_arrBuf[m_nBufIndex].pData + --m_nBufPos;
+    if (m_doc.m_pCur != nullptr && m_doc.m_nBufPos > 0) {
+        m_doc.m_pCur = m_doc.m_arrBuf[m_doc.m_nBufIndex].pData + --m_doc.m_nBufPos;
         return;
     }
-    for (int nIndex = m_nBufIndex - 1; nIndex >= 0; --nIndex) {
-        const stBuf& buf = m_arrBuf[nIndex];
+    for (int nIndex = m_doc.m_nBufIndex - 1; nIndex >= 0; --nIndex) {
+        const COrvelDocument1::stBuf& buf = m_doc.m_arrBuf[nIndex];
         if (buf.pData != nullptr && buf.nLen > 0) {
             EnterChunk(nIndex, buf.nLen - 1);
             return;
         }
     }
-    m_pCur = nullptr;
-    m_nBufIndex = 0;
-    m_nBufPos = 0;
+    m_doc.m_pCur = nullptr;
+    m_doc.m_nBufIndex = 0;
+    m_doc.m_nBufPos = 0;
+}
+
+long long COrvelCursor::Offset() const {
+    if (m_doc.m_pCur == nullptr) {
+        return m_doc.m_nBufIndex == 0 ? 0 : m_state.m_nInputSize;
+    }
+    return m_state.m_arrTrace[m_doc.m_nBufIndex].nStart + m_doc.m_nBufPos;
 }
 
 int COrvelDocument1::IsSpace(const char* pChar) {

@@ -42,8 +42,7 @@
 #include "VornBase.h"
 
 class COrvelTagData1;
-class COrvelReader;
-struct COrvelDocumentState;
+class COrvelDocumentState;
 
 // One attribute as written in a tag head: raw name and raw value.
 struct ORVEL_API COrvelTagAttr {
@@ -86,6 +85,14 @@ public:
     // included) as ReadFile reads a file's, from a copy, adding their top-level
     // tags under the root. A zero byte ends the input: ECT250 at it.
     int ReadBytes(const char* pData, std::size_t nLength);
+    // Beyond them too: writes the tree as WriteFile writes it with the line end
+    // eEndOfLine, each finished line (its line end included) handed to
+    // pfnLine(pContext, pLine, nLength) instead of a file; the lines go through
+    // WriteFileData and WriteFileLineData as a file's do. 1 when every line was
+    // taken; 0 after a failure: reported as WriteFile reports it, or, when
+    // pfnLine returned 0, without a report (the writing stops there).
+    typedef int (*PFN_ORVEL_LINE)(void* pContext, const char* pLine, std::size_t nLength);
+    int WriteLines(ORVEL_ENDOFLINE eEndOfLine, PFN_ORVEL_LINE pfnLine, void* pContext);
 
     // A new handle on the root tag in *ppTag: 1; 0 with *ppTag untouched when not
     // initialized, or set to null when the handle could not be attached.
@@ -164,8 +171,11 @@ protected:
     void KeepOwnSteps(int nSteps);
 
 private:
-    friend class COrvelReader;        // the parser's reader works on the input chain and the tree
-    friend class COrvelParallelRead;  // reads a large input in parts, on documents of its own
+    // The document's own work that hosts never see (the input chain and its
+    // cursor, reports, the top-level loop, the writer's and the parser's
+    // scratch) is done by its internal state, through m_pState; the parser
+    // and the writer reach the document through it.
+    friend class COrvelDocumentState;
 
     // Input chain and cursor.
     // Appends a chunk that owns pData (from OrvelAlloc, zero after nLen bytes).
@@ -173,87 +183,12 @@ private:
     // Appends a chunk that reads the caller's zero-terminated text in place; the
     // text must stay as it is until the read ends.
     int AddData(const char* pData, int nLen);
-    void AddChunk(const char* pData, int nLen, bool bBorrowed);
+    // Releases chunk nIndex (its storage is kept for the next chunk or freed).
     int DeleteData(int nIndex);
-    // Chunk storage of at least nCapacity bytes: the spare one, or a new block (null without memory).
-    char* TakeChunkStorage(int nCapacity);
-    // Keeps a released chunk's storage of nCapacity bytes as the spare, or frees it.
-    void KeepOrFree(char* pData, int nCapacity);
-    void FreeSpareChunk();
-    void CountLineFeeds(int nIndex);
+    // To the next byte held (read from the file when none is), null at the end.
     void MoveNextChar();
+    // To the byte before, null before the beginning.
     void MoveBeforeChar();
-    // Puts the cursor on byte nPos of chunk nIndex, which holds bytes.
-    void EnterChunk(int nIndex, int nPos);
-    // Offset of the cursor's byte in the read's input (its size at the end).
-    long long CursorOffset() const;
-    // Passes over white space between top-level tags, releasing the chunks behind it.
-    void SkipTopLevelSpace();
-    void ReleaseBeforeCursor();
-
-    // The state behind m_pState, made on first use: by the first Initialize, or
-    // by KeepOwnSteps or a step that a derived class calls before it.
-    // Constructing a COrvelDocument1 allocates only the object.
-    COrvelDocumentState& State();
-
-    // Reading.
-    class CReadEnd;
-    COrvelReader& Reader();
-    // DataParseTerm's work, also where no step may be called.
-    void ReleaseInput();
-    int CheckReady();
-    // Whether the class of this object declared the steps of nSteps as its own.
-    bool KeepsOwnSteps(int nSteps) const;
-    int ParseTopLevel();
-    int ReadNextChunk();
-
-    // Writing: one emitter of a tag's markup, over a sink of lines (the file
-    // form) or a sink that appends to one string (the string form).
-    // While the steps a write passes through are this class's own, the sinks
-    // encode values and end lines themselves and the tree is walked in one loop.
-    class CWrittenTag;
-    class COpenTags;
-    template <bool bOwnSteps, bool bLineStep>
-    class CLineSink;
-    template <bool bOwnSteps>
-    class CStringSink;
-    // The start of the tag at pos: 1 with the whole tag written, 2 with an
-    // element's start written and the element pushed as open, 0 after a failure.
-    template <class Sink>
-    int EmitStart(COrvelTagPosition pos, Sink& sink);
-    // The end of the open element on top, which it pops.
-    template <class Sink>
-    int EmitEnd(COpenTags& open, Sink& sink);
-    // The tag at pos and everything below it: in one loop (the own steps), or
-    // each child through the step (EmitBySteps).
-    template <class Sink>
-    int EmitTree(COrvelTagPosition pos, Sink& sink);
-    template <class Sink>
-    int EmitBySteps(COrvelTagPosition pos, Sink& sink);
-    template <class Sink>
-    void AppendAttrList(CWrittenTag& tag, Sink& sink);
-    template <class Sink>
-    void AppendElementValue(const char* pszName, int nNameLength, const char* pszValue, Sink& sink);
-    // Hands use the value's text encoded: by the emitter itself, or by
-    // ReplacePredefinedEntities on a copy.
-    template <bool bOwnSteps, class Use>
-    void EncodeValue(const char* pText, int nLength, const Use& use);
-    // WriteFileLineData's work on the nLength bytes at pLine.
-    int PutLine(const char* pLine, unsigned nLength);
-    int CloseOutput();
-
-    // Reports. Markup errors of a read also record where they were found.
-    void Report(long nLine, int nMessage, const char* pszSuffix = nullptr);
-    void ReportException(long nLine, orvel::CException* e);
-    // The memory exception of a read: ECT260 at the cursor for a text too long for any string.
-    void ReportReadException(long nLine, orvel::CException* e);
-    void ReportAt(long nLine, int nMessage, const orvel::CString* pSuffix, long long nOffset);
-    // The 1-based line and byte column of an offset of the current read's input.
-    void InputPosition(long long nOffset, long long& nLine, long long& nColumn);
-    void ReportMarkup(long nLine, int nMessage);
-    void ReportEndTag(long nLine, int nMessage, const orvel::CString& strName);
-    // A head's error at nOffset in the input, with the attribute suffix for pRawName.
-    void ReportHead(long nLine, int nMessage, long long nOffset, const orvel::CString* pRawName = nullptr);
 
     COrvelTagData1* m_pTagData;     // the tree; one reference held
     orvel::CFile* m_pFile;          // the file of a read or write in progress

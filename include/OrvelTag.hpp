@@ -35,6 +35,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "OrvelReadRecord.h"
 #include "OrvelTagDocument.h"
 #include "OrvelTextNumbers.h"
 
@@ -150,7 +151,8 @@ bool ParseNumber(std::string_view strText, T& value) {
     }
 }
 
-// Whether the handle is held by nobody else, told by the count AddRef gives.
+// Whether the handle is held by nobody else, told by the count AddRef gives
+// (two virtual calls, which cost less than one call more into the library).
 inline bool IsUnshared(COrvelTag1* pTag) {
     const bool bUnshared = pTag->AddRef() == 2;
     pTag->Release();
@@ -685,7 +687,11 @@ public:
         reference operator*() const noexcept { return m_current; }
         pointer operator->() const noexcept { return &m_current; }
         iterator& operator++() {
-            Seek(m_nIndex + 1);
+            if (m_nIndex + 1 < m_nCount) {
+                Seek(m_nIndex + 1);
+            } else {
+                m_nIndex = -1;  // the last one, by the count read with it
+            }
             return *this;
         }
         iterator operator++(int) {
@@ -708,7 +714,8 @@ public:
         void Seek(int nIndex) {
             stOrvelText name;
             stOrvelText value;
-            if (m_pTag == nullptr || !m_pTag->GetAttrTexts(nIndex, name, value)) {
+            m_nCount = m_pTag == nullptr ? 0 : m_pTag->GetAttrTexts(nIndex, name, value);
+            if (m_nCount == 0) {
                 m_nIndex = -1;
                 return;
             }
@@ -719,6 +726,7 @@ public:
 
         COrvelTag1* m_pTag = nullptr;
         int m_nIndex = -1;
+        int m_nCount = 0;  // the tag's attributes, as counted when m_current was read
         Attr m_current;
     };
 
@@ -884,6 +892,20 @@ public:
         }
         return result;
     }
+    // Writes the tree to the stream as save_file writes a file: one tag a line,
+    // four spaces a level, each line ended by eLineEnd. The lines already
+    // written stay when the write fails; a stream that fails ends the write
+    // with no message.
+    template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>
+    Result save(OStream& out, LineEnd eLineEnd) const {
+        auto putLine = [](void* pOut, const char* pLine, std::size_t nLength) -> int {
+            OStream& stream = *static_cast<OStream*>(pOut);
+            stream.write(pLine, static_cast<decltype(stream.width())>(nLength));
+            return stream.good() ? 1 : 0;
+        };
+        return Outcome(
+            [&] { return m_pDocument->WriteLines(static_cast<ORVEL_ENDOFLINE>(eLineEnd), putLine, &out); });
+    }
     // The tree's markup as one line; empty when the tree cannot be written
     // (a tag of kind none: save_string tells why).
     std::string to_string() const {
@@ -1005,6 +1027,20 @@ private:
     bool m_bNoCase = false;
     SpaceMode m_eSpaceMode = SpaceMode::trim;
 };
+
+// Reads a file's markup as load_file does, or markup as load_string does, and
+// keeps no tree: the same Result (its report and position) with the memory of
+// the elements open at a time, not of the document.
+inline Result check_file(const std::string& strPath) {
+    Document doc;
+    OrvelReadWithoutTree(doc.handle(), 1);
+    return doc.load_file(strPath);
+}
+inline Result check_string(std::string_view markup) {
+    Document doc;
+    OrvelReadWithoutTree(doc.handle(), 1);
+    return doc.load_string(markup);
+}
 
 // std::cout << doc: the tree's markup as one line (see Document::save).
 template <class OStream, std::enable_if_t<std::is_base_of<std::ostream, OStream>::value, int> = 0>

@@ -105,7 +105,8 @@ public:
     ORVEL_TAGMODE GetKind();
     stOrvelText GetNameText();
     stOrvelText GetValueText();
-    // Name and value of attribute nIndex: 1; 0 with both empty when there is none.
+    // Name and value of attribute nIndex, and the number of attributes (at
+    // least 1, so a walk knows the last); 0 with both empty when there is none.
     int GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value);
     // The value of the first attribute of that name: 1; 0 with it empty when there is none.
     int GetAttrText(const char* pszName, stOrvelText& value);

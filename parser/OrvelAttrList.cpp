@@ -7,7 +7,8 @@
 
 int COrvelDocument1::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                                        CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr) {
-    return Reader().StartTagTermCheck(eMode, static_cast<CString&&>(strHead), strName, arrAttr);
+    return COrvelDocumentState::Of(*this).Reader().StartTagTermCheck(eMode, static_cast<CString&&>(strHead),
+                                                                     strName, arrAttr);
 }
 
 int COrvelReader::StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
@@ -94,12 +95,12 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
     // chunk, is found and split in one pass over its bytes.
     const char* pLt = Cur();
     // (BuildHead reads the head's first sixteen bytes at least.)
-    if (pLt == nullptr || m_pChunkEnd - pLt <= 16 || *pLt != '<' || pLt[1] == '?' || pLt[1] == '!') {
+    if (pLt == nullptr || ChunkEnd() - pLt <= 16 || *pLt != '<' || pLt[1] == '?' || pLt[1] == '!') {
         return false;
     }
     HeadMasks masks;
     int nGt = 0;
-    if (!masks.BuildHead(m_pClasses, pLt + 1, m_pChunkEnd, nGt)) {
+    if (!masks.BuildHead(m_pClasses, pLt + 1, ChunkEnd(), nGt)) {
         return false;
     }
     head.p = pLt + 1;
@@ -129,11 +130,11 @@ bool COrvelReader::SplitShortHeadAtCursor(int& bEmptyTag, stSpan& head, int& nNa
 
 void COrvelReader::ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName, int nRawName) {
     const long long nHeadStart =
-        m_pHeadAtCursor != nullptr ? m_doc.CursorOffset() - (Cur() - m_pHeadAtCursor) : m_nHeadStart;
+        m_pHeadAtCursor != nullptr ? m_state.CursorOffset() - (Cur() - m_pHeadAtCursor) : m_nHeadStart;
     if (pRawName == nullptr) {
-        m_doc.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex);
+        m_state.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex);
         return;
     }
     const CString strRawName(pRawName, nRawName);
-    m_doc.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex, &strRawName);
+    m_state.ReportHead(nLine, nMessage, nHeadStart + nHeadIndex, &strRawName);
 }

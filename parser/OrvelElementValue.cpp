@@ -6,7 +6,7 @@
 #include "OrvelReader.h"
 
 int COrvelDocument1::GetTagValue(COrvelTagPosition pos, CString strName, CString& strValue) {
-    return Reader().GetTagValue(pos, strName, strValue);
+    return COrvelDocumentState::Of(*this).Reader().GetTagValue(pos, strName, strValue);
 }
 
 int COrvelReader::GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue) {
@@ -36,7 +36,7 @@ int COrvelReader::GetTagValue(COrvelTagPosition pos, const CString& strName, CSt
 int COrvelReader::AfterContentLt() {
     StepNext();
     if (Cur() == nullptr) {
-        m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
         return 0;
     }
     if (*Cur() == '/') {
@@ -52,12 +52,12 @@ int COrvelReader::FailEndTagMissing(const char* pName, int nName) {
 }
 
 int COrvelReader::FailTooDeep() {
-    m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT240);
+    m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT240);
     return 0;
 }
 
 int COrvelReader::ParseChild(COrvelTagPosition pos) {
-    return m_doc.DataParse(pos);
+    return m_state.DataParse(pos);
 }
 
 int COrvelReader::CheckEndTag(const char* pName, int nName) {
@@ -66,7 +66,7 @@ int COrvelReader::CheckEndTag(const char* pName, int nName) {
     bool bSame = true;
     StepNext();
     while (nRead < nName && Cur() != nullptr) {
-        int nTake = static_cast<int>(m_pChunkEnd - Cur());
+        int nTake = static_cast<int>(ChunkEnd() - Cur());
         if (nTake > nName - nRead) {
             nTake = nName - nRead;
         }
@@ -93,5 +93,5 @@ int COrvelReader::CheckEndTag(const char* pName, int nName) {
 }
 
 void COrvelReader::ReportEndTag(long nLine, int nMessage, const char* pName, int nName) {
-    m_doc.ReportEndTag(nLine, nMessage, CString(pName, nName));
+    m_state.ReportEndTag(nLine, nMessage, CString(pName, nName));
 }

@@ -193,6 +193,59 @@ void Encode(CString& strText) {
 }
 }  // namespace
 
+namespace {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A byte of an entity reference's name: letters, "_", ":" and every byte of
+// 0x80 or more; digits, "." and "-" after the first.
+bool IsNameByte(char c, bool bFirst) {
+    const bool bStart = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+                        static_cast<unsigned char>(c) >= 0x80;
+    return bStart || (!bFirst && (IsDigit(c) || c == '.' || c == '-'));
+}
+
+// The length of the reference at the "&" at p, or 0 when none begins there.
+int ReferenceLength(const char* p, const char* pEnd) {
+    const char* q = p + 1;
+    const char* pFirst = q;
+    if (q < pEnd && *q == '#') {
+        const bool bHex = ++q < pEnd && (*q == 'x' || *q == 'X');
+        q += bHex ? 1 : 0;
+        pFirst = q;
+        while (q < pEnd && (bHex ? IsHexDigit(*q) : IsDigit(*q))) {
+            ++q;
+        }
+    } else {
+        while (q < pEnd && IsNameByte(*q, q == pFirst)) {
+            ++q;
+        }
+    }
+    return q > pFirst && q < pEnd && *q == ';' ? static_cast<int>(q + 1 - p) : 0;
+}
+}  // namespace
+
+int OrvelFindChangedReferences(const char* p, int n, int& nFirst, int& nFirstLength) {
+    const char* pEnd = p + n;
+    int nCount = 0;
+    for (const char* pAmp = FindAmpersand(p, pEnd); pAmp < pEnd; pAmp = FindAmpersand(pAmp + 1, pEnd)) {
+        const int nLength = ReferenceLength(pAmp, pEnd);
+        if (nLength == 0 || EntityAt(pAmp, pEnd).nLength == nLength) {
+            continue;  // no reference, or one of the five
+        }
+        if (nCount++ == 0) {
+            nFirst = static_cast<int>(pAmp - p);
+            nFirstLength = nLength;
+        }
+    }
+    return nCount;
+}
+
 int OrvelDecodeEntities(char* s, int n) {
     const char* pEnd = s + n;
     const char* pAmp = FindAmpersand(s, pEnd);

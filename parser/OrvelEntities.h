@@ -1,7 +1,8 @@
 // Decoding of the five predefined entities on bytes in place, as
 // ReplacePredefinedEntities decodes a string, and the test whether a text
 // needs it; encoding of bytes into a place of the caller's, as
-// ReplacePredefinedEntities encodes a string.
+// ReplacePredefinedEntities encodes a string; and the references other than
+// the five, which a write changes (their "&" is written as "&amp;").
 #pragma once
 
 #include <cstring>
@@ -61,3 +62,9 @@ long long OrvelEncodedLength(const char* p, int n);
 // Puts the n bytes at p, the five characters encoded, at pDest, which has room
 // for OrvelEncodedLength(p, n) bytes; returns the end of what it put.
 char* OrvelPutEncoded(char* pDest, const char* p, int n);
+
+// The references other than the five predefined entities among the n bytes at
+// p, found at each "&" as decoding meets them: character references
+// ("&#8211;", "&#x2013;") and entity references ("&nbsp;", "&AMP;"). How many;
+// the first one's place and length in nFirst and nFirstLength when there is one.
+int OrvelFindChangedReferences(const char* p, int n, int& nFirst, int& nFirstLength);

@@ -7,6 +7,7 @@
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelMemory.h"
+#include "OrvelParserCalls.h"
 #include "OrvelReader.h"
 #include "OrvelSplitScan.h"
 #include "OrvelTagData1.h"
@@ -147,12 +148,12 @@ long OrvelParallelReadsTaken() noexcept {
 }
 
 COrvelTagData1* COrvelParallelRead::TreeOf(COrvelDocument1& doc) {
-    return doc.m_pTagData;
+    return COrvelDocumentState::Of(doc).Tree();
 }
 #endif
 
-int COrvelParallelRead::ThreadsFor(COrvelDocument1& doc, std::size_t n) {
-    int nThreads = doc.State().m_nReadThreads;
+int COrvelParallelRead::ThreadsFor(COrvelDocumentState& state, std::size_t n) {
+    int nThreads = state.m_nReadThreads;
     std::size_t nMinBytes = kOrvelParallelMinBytes;
     std::size_t nPartBytes = kOrvelParallelPartBytes;
 #if defined(ORVELTAG_FAULT_INJECTION)
@@ -167,10 +168,11 @@ int COrvelParallelRead::ThreadsFor(COrvelDocument1& doc, std::size_t n) {
     if (nThreads == 0) {
         nThreads = static_cast<int>(std::thread::hardware_concurrency());
     }
-    // A read whose findings are recorded (OrvelRecordReads) is read serially:
-    // the parts' readers record nothing.
-    if (nThreads <= 1 || n < nMinBytes || COrvelReader::RouteOf(doc) != ORVEL_READ_ROUTE_IN_PLACE ||
-        doc.State().m_pReadRecord != nullptr) {
+    // A read whose findings are recorded (OrvelRecordReads) or that keeps no
+    // tree (OrvelReadWithoutTree) is read serially: the parts' readers record
+    // nothing, and a read without tree holds no more than a few chunks.
+    if (nThreads <= 1 || n < nMinBytes || COrvelReader::RouteOf(state.m_doc) != ORVEL_READ_ROUTE_IN_PLACE ||
+        state.m_pReadRecord != nullptr || state.m_bReadWithoutTree) {
         return 1;
     }
     if (static_cast<std::size_t>(nThreads) > n / nPartBytes) {
@@ -179,9 +181,9 @@ int COrvelParallelRead::ThreadsFor(COrvelDocument1& doc, std::size_t n) {
     return nThreads > CThreads::kMaxThreads ? static_cast<int>(CThreads::kMaxThreads) : nThreads;
 }
 
-bool COrvelParallelRead::ReadString(COrvelDocument1& doc, const char* p, std::size_t n, int& nResult) {
-    const int nThreads = ThreadsFor(doc, n);
-    if (nThreads <= 1 || !ReadInParts(doc, p, n, nThreads)) {
+bool COrvelParallelRead::ReadString(COrvelDocumentState& state, const char* p, std::size_t n, int& nResult) {
+    const int nThreads = ThreadsFor(state, n);
+    if (nThreads <= 1 || !ReadInParts(state, p, n, nThreads)) {
         return false;
     }
     nResult = 1;
@@ -225,7 +227,7 @@ bool FindSplits(const char* p, std::size_t n, int nThreads, CArray<COrvelSplit>&
 }
 }  // namespace
 
-bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::size_t n, int nThreads) {
+bool COrvelParallelRead::ReadInParts(COrvelDocumentState& state, const char* p, std::size_t n, int nThreads) {
     try {
         CArray<COrvelSplit> arrSplits;
         CArray<COrvelSplitName> arrNames;
@@ -250,7 +252,7 @@ bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::s
         }
         int bNoCase = 0;
         ORVEL_SPACEMODE eSpaceMode = ORVEL_SPACEMODE_TRIM;
-        COrvelTagMerge::ModesOf(*doc.m_pTagData, bNoCase, eSpaceMode);
+        COrvelTagMerge::ModesOf(*state.Tree(), bNoCase, eSpaceMode);
         const int nParts = arrParts.GetSize();
         // Each part's document, tree and reader are made on the part's thread,
         // so that no two parts write to memory side by side.
@@ -259,7 +261,9 @@ bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::s
             if (!part.pDoc->Initialize(bNoCase, eSpaceMode)) {
                 return 0;
             }
-            return part.pDoc->Reader().ReadPart(part.p, part.n, part.pOpen, part.nOpen, bLast, part.end);
+            return COrvelDocumentState::Of(*part.pDoc)
+                .Reader()
+                .ReadPart(part.p, part.n, part.pOpen, part.nOpen, bLast, part.end);
         };
         {
             CThreads threads;
@@ -278,11 +282,11 @@ bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::s
         CArray<COrvelTagMerge::stPart> arrStores;
         for (int i = 0; i < nParts; ++i) {
             COrvelTagMerge::stPart& store = arrStores.AddNew();
-            store.pStore = arrParts[i].pDoc->m_pTagData;
+            store.pStore = COrvelDocumentState::Of(*arrParts[i].pDoc).Tree();
             store.nOpenAtStart = arrParts[i].nOpen;
             store.nOpenAtEnd = arrParts[i].end.bStopped ? arrParts[i].end.arrOpen.GetSize() : 0;
         }
-        COrvelTagMerge merge(*doc.m_pTagData, arrStores.GetData(), nParts);
+        COrvelTagMerge merge(*state.Tree(), arrStores.GetData(), nParts);
         merge.Prepare();
         {
             CThreads threads;
@@ -302,7 +306,7 @@ bool COrvelParallelRead::ReadInParts(COrvelDocument1& doc, const char* p, std::s
 
 namespace {
 // The block a file is gathered into: chunks are read straight into it, each
-// after the bytes gathered before it (COrvelDocument1::TakeChunkStorage).
+// after the bytes gathered before it (COrvelDocumentState::TakeChunkStorage).
 // Freed unless handed over.
 class CGathered {
 public:
@@ -379,33 +383,33 @@ private:
 };
 }  // namespace
 
-bool COrvelParallelRead::ReadFile(COrvelDocument1& doc, int& nResult) {
-    COrvelDocumentState& state = doc.State();
-    const int nFirst = doc.m_arrBuf[0].nLen;
-    if (ThreadsFor(doc, static_cast<std::size_t>(-1)) <= 1 ||
+bool COrvelParallelRead::ReadFile(COrvelDocumentState& state, int& nResult) {
+    CArray<COrvelDocument1::stBuf>& arrBuf = state.Chunks();
+    const int nFirst = arrBuf[0].nLen;
+    if (ThreadsFor(state, static_cast<std::size_t>(-1)) <= 1 ||
         (nFirst < COrvelDocument1::READ_CHUNK_SIZE &&
-         ThreadsFor(doc, static_cast<std::size_t>(nFirst)) <= 1)) {
+         ThreadsFor(state, static_cast<std::size_t>(nFirst)) <= 1)) {
         return false;  // serial, chunk by chunk
     }
     // Every chunk the serial read would ask for, asked for in the same order,
     // each read straight into the block after the chunks before it.
     CGathered gathered(state);
-    if (!gathered.Start(doc.m_arrBuf[0].pData, static_cast<std::size_t>(nFirst))) {
+    if (!gathered.Start(arrBuf[0].pData, static_cast<std::size_t>(nFirst))) {
         return false;
     }
-    doc.KeepOrFree(const_cast<char*>(doc.m_arrBuf[0].pData), state.m_arrTrace[0].nCapacity);
-    doc.m_arrBuf[0].pData = nullptr;
-    doc.m_arrBuf[0].nLen = 0;
+    state.KeepOrFree(const_cast<char*>(arrBuf[0].pData), state.m_arrTrace[0].nCapacity);
+    arrBuf[0].pData = nullptr;
+    arrBuf[0].nLen = 0;
     bool bWhole = false;               // the file has no more to give
     int nLeft = -1;                    // a chunk stored apart, the block having no room for it
     while (state.m_nZeroOffset < 0) {  // nothing after a zero byte is read
         if (gathered.Size() >= kMaxGatheredBytes) {
             break;  // the rest is read serially, after the bytes gathered
         }
-        const int nRead = doc.ReadNextChunk();
-        COrvelDocument1::stBuf& buf = doc.m_arrBuf[doc.m_arrBuf.GetSize() - 1];
+        const int nRead = state.ReadNextChunk();
+        COrvelDocument1::stBuf& buf = arrBuf[arrBuf.GetSize() - 1];
         if (!gathered.Holds(buf.pData)) {
-            nLeft = doc.m_arrBuf.GetSize() - 1;
+            nLeft = arrBuf.GetSize() - 1;
             break;
         }
         gathered.Take(buf.nLen);
@@ -418,8 +422,8 @@ bool COrvelParallelRead::ReadFile(COrvelDocument1& doc, int& nResult) {
     bWhole = nLeft < 0 && (state.m_nZeroOffset >= 0 || gathered.Size() < kMaxGatheredBytes);
     gathered.Stop();
     if (bWhole && state.m_nZeroOffset < 0) {
-        const int nThreads = ThreadsFor(doc, gathered.Size());
-        if (nThreads > 1 && ReadInParts(doc, gathered.Data(), gathered.Size(), nThreads)) {
+        const int nThreads = ThreadsFor(state, gathered.Size());
+        if (nThreads > 1 && ReadInParts(state, gathered.Data(), gathered.Size(), nThreads)) {
             nResult = 1;
             return true;
         }
@@ -428,20 +432,28 @@ bool COrvelParallelRead::ReadFile(COrvelDocument1& doc, int& nResult) {
     COrvelDocument1::stBuf left;
     int nLeftCapacity = 0;
     if (nLeft >= 0) {
-        left = doc.m_arrBuf[nLeft];
+        left = arrBuf[nLeft];
         nLeftCapacity = state.m_arrTrace[nLeft].nCapacity;
     }
-    doc.m_arrBuf.SetSize(0);  // every other chunk's bytes are in the block
+    arrBuf.SetSize(0);  // every other chunk's bytes are in the block
     state.m_arrTrace.SetSize(0);
     state.m_nInputSize = 0;
     const int nGathered = static_cast<int>(gathered.Size());
-    doc.AddData(gathered.Release(), nGathered);
+    state.AddData(gathered.Release(), nGathered);
     if (nLeft >= 0) {
-        doc.AddData(const_cast<char*>(left.pData), left.nLen);
+        state.AddData(const_cast<char*>(left.pData), left.nLen);
         state.m_arrTrace[state.m_arrTrace.GetSize() - 1].nCapacity = nLeftCapacity;
     }
-    const CFileAside aside(doc.m_pFile, bWhole);
-    doc.EnterChunk(0, 0);
-    nResult = doc.ParseTopLevel();
+    const CFileAside aside(state.FileSlot(), bWhole);
+    state.Cursor().EnterChunk(0, 0);
+    nResult = state.ParseTopLevel();
     return true;
+}
+
+bool OrvelReadStringInParts(COrvelDocumentState& state, const char* p, std::size_t n, int& nResult) {
+    return COrvelParallelRead::ReadString(state, p, n, nResult);
+}
+
+bool OrvelReadFileInParts(COrvelDocumentState& state, int& nResult) {
+    return COrvelParallelRead::ReadFile(state, nResult);
 }

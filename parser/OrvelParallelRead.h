@@ -17,12 +17,14 @@
 // Threads belong to the read: each is joined before the read returns. Where a
 // thread cannot be made, its part is read on the caller's thread. Only the
 // document's own read steps run on them; a read by a host's steps, or of an
-// input below kOrvelParallelMinBytes, is serial.
+// input below kOrvelParallelMinBytes, is serial, and so is a recorded read or
+// one without tree. The document reaches it through OrvelParserCalls.h.
 #pragma once
 
 #include <cstddef>
 
 class COrvelDocument1;
+class COrvelDocumentState;
 class COrvelTagData1;
 
 // Inputs of fewer bytes are read serially; no part is made smaller than kOrvelParallelPartBytes.
@@ -33,13 +35,13 @@ public:
     // ReadString's: reads the n bytes at p (no zero byte among them) into the
     // document's tree on several threads. True with nResult set when it did;
     // false, with the document unchanged, when the serial read must read them.
-    static bool ReadString(COrvelDocument1& doc, const char* p, std::size_t n, int& nResult);
+    static bool ReadString(COrvelDocumentState& state, const char* p, std::size_t n, int& nResult);
     // FileParse's, with the file's first chunk read: when the document's setting
     // asks for threads and the file is larger than that chunk, reads the whole
     // file through ReadFileData (its requests and their order unchanged) into
     // one block and reads that, on several threads or serially. True with
     // nResult set when it did; false when FileParse reads the file as always.
-    static bool ReadFile(COrvelDocument1& doc, int& nResult);
+    static bool ReadFile(COrvelDocumentState& state, int& nResult);
 
 #if defined(ORVELTAG_FAULT_INJECTION)
     // Test builds only: the document's tree, for tests of the tags' positions.
@@ -47,10 +49,10 @@ public:
 #endif
 
 private:
-    // The number of threads that a read of n bytes of doc's takes; 1 for a serial read.
-    static int ThreadsFor(COrvelDocument1& doc, std::size_t n);
+    // The number of threads that a read of n bytes into state's document takes; 1 for a serial read.
+    static int ThreadsFor(COrvelDocumentState& state, std::size_t n);
     // The parallel read itself, in nThreads parts at most.
-    static bool ReadInParts(COrvelDocument1& doc, const char* p, std::size_t n, int nThreads);
+    static bool ReadInParts(COrvelDocumentState& state, const char* p, std::size_t n, int nThreads);
 };
 
 #if defined(ORVELTAG_FAULT_INJECTION)

@@ -69,7 +69,7 @@ const char* PooledText(const char* p, int n) {
 }  // namespace
 
 int COrvelDocument1::DataParse(COrvelTagPosition parent) {
-    return Reader().DataParse(parent);
+    return COrvelDocumentState::Of(*this).Reader().DataParse(parent);
 }
 
 int COrvelReader::DataParse(COrvelTagPosition parent) {
@@ -83,7 +83,7 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
         return FailTooDeep();
     }
     const COrvelDepthLevel level(m_nDepth);
-    const int nStartIndex = m_doc.m_nBufIndex;
+    const int nStartIndex = m_cursor.ChunkIndex();
     CString strName;
     int bEmptyTag = 1;
     COrvelTagPosition pos;
@@ -94,12 +94,19 @@ int COrvelReader::DataParse(COrvelTagPosition parent) {
     int nResult = 1;
     if (!bEmptyTag) {
         CString strValue;
-        nResult = m_doc.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+        nResult = m_state.GetTagValue(pos, static_cast<CString&&>(strName), strValue);
+        if (nResult && m_pRecord != nullptr) {
+            NoteOwnText(Tree()->GetPooledTag(pos), m_nDepth - 1, strValue, strValue.GetLength(),
+                        m_arrOpenRecord[m_nDepth - 1].nStart);
+        }
         if (nResult) {
             VornBpTrimBoth(strValue);
-            m_doc.ReplacePredefinedEntities(strValue, 1);
-            m_doc.m_pTagData->SetValue(pos, strValue, Length(strValue));
+            m_state.ReplacePredefinedEntities(strValue, 1);
+            Tree()->SetValue(pos, strValue, Length(strValue));
         }
+    }
+    if (nResult && m_pRecord != nullptr) {
+        NoteTagEnd(Tree()->GetPooledTag(pos), m_nDepth - 1);
     }
     ReleaseBehind(nStartIndex);
     return nResult;
@@ -109,17 +116,20 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
                                   COrvelTagPosition& pos) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
     CArray<COrvelTagAttr, COrvelTagAttr&> arrAttr;  // each tag's own, empty when it is handed over
-    if (!m_doc.GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
+    if (!m_state.GetTagName(eMode, strName, arrAttr, bEmptyTag)) {
         return 0;
     }
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     pos = pTagData->AddTag(parent, strName, Length(strName), eMode, arrAttr.GetSize());
     for (int i = 0; i < arrAttr.GetSize(); ++i) {
         COrvelTagAttr& attr = arrAttr[i];
         const int nRawValue = attr.strValue.GetLength();
         VornBpTrimBoth(attr.strValue);
         const bool bTrimmed = attr.strValue.GetLength() != nRawValue;
-        m_doc.ReplacePredefinedEntities(attr.strValue, 1);
+        if (m_pRecord != nullptr) {
+            NoteReferences(attr.strValue, attr.strValue.GetLength(), m_state.CursorOffset(), strName);
+        }
+        m_state.ReplacePredefinedEntities(attr.strValue, 1);
         VornBpTrimBoth(attr.strName);
         const long long nReplaced = pTagData->ReplacedAttrCount();
         pTagData->SetAttr(pos, attr.strName, Length(attr.strName), attr.strValue, Length(attr.strValue));
@@ -127,25 +137,33 @@ int COrvelReader::StoreTagBySteps(COrvelTagPosition parent, CString& strName, in
             NoteBySteps(bTrimmed, pTagData->ReplacedAttrCount() - nReplaced, strName, attr.strName);
         }
     }
+    if (m_pRecord != nullptr) {
+        NoteTag(pTagData->GetPooledTag(pos), m_nDepth - 1, m_state.CursorOffset());
+    }
     return 1;
 }
 
 int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
+    return m_pRecord == nullptr ? ReadInPlaceAs<false>(parent) : ReadInPlaceAs<true>(parent);
+}
+
+template <bool bRecord>
+int COrvelReader::ReadInPlaceAs(COrvelTagPosition parent) {
     // One tag and all its content. An element whose content is not all read at
     // once stays open on m_arrOpen until its end tag; its children are read in
     // the same loop, so the depth costs no stack.
     const int nBase = m_arrOpen.GetSize();
-    const int nStartIndex = m_doc.m_nBufIndex;
+    const int nStartIndex = m_cursor.ChunkIndex();
     stStored tag;
-    if (!StoreTagInPlace(m_doc.m_pTagData->GetPooledTag(parent), tag)) {
+    if (!StoreTagInPlace(Tree()->GetPooledTag(parent), tag)) {
         return 0;
     }
     StepNext();
-    if (tag.bEmptyTag || StoreTextInPlace(tag, nStartIndex)) {
+    if (tag.bEmptyTag || StoreTextInPlace<bRecord>(tag, nStartIndex)) {
         ReleaseBehind(nStartIndex);
         return 1;
     }
-    const int nResult = ReadContentInPlace(nBase);
+    const int nResult = ReadContentInPlace<bRecord>(nBase);
     if (!nResult) {
         m_arrOpen.SetSize(nBase);  // the read ends here
         m_texts.Clear();
@@ -153,16 +171,17 @@ int COrvelReader::ReadInPlace(COrvelTagPosition parent) {
     return nResult;
 }
 
+template <bool bRecord>
 int COrvelReader::ReadContentInPlace(int nBase) {
     for (;;) {
         const int nTop = m_arrOpen.GetSize() - 1;
-        if (!TakeContentText(m_arrOpen[nTop].text)) {
+        if (!TakeContentText<bRecord>(m_arrOpen[nTop].text)) {
             return EndOfContent();
         }
         // The cursor is on a "<": the byte after it tells an end tag from a child.
         const char* pLt = Cur();
         int nKind;
-        if (m_pChunkEnd - pLt >= 2) {
+        if (ChunkEnd() - pLt >= 2) {
             nKind = pLt[1] == '/' ? '/' : '<';
             if (nKind == '/') {
                 MoveTo(pLt + 1);
@@ -178,8 +197,8 @@ int COrvelReader::ReadContentInPlace(int nBase) {
             if (!EndTagInPlace(open.name) && !CheckEndTag(open.name.p, open.name.n)) {
                 return 0;
             }
-            CloseInPlace(open);
-            m_arrOpen.SetSize(nTop);
+            CloseInPlace<bRecord>(open);
+            m_arrOpen.Truncate(nTop);  // its storage kept for the next top-level tag
             if (nTop == nBase) {
                 return 1;
             }
@@ -187,13 +206,13 @@ int COrvelReader::ReadContentInPlace(int nBase) {
             if (!CheckNesting(nTop - nBase)) {
                 return 0;
             }
-            const int nStartIndex = m_doc.m_nBufIndex;
+            const int nStartIndex = m_cursor.ChunkIndex();
             stStored child;
             if (!StoreTagInPlace(m_arrOpen[nTop].record, child)) {
                 return 0;
             }
             StepNext();
-            if (!child.bEmptyTag && !StoreTextInPlace(child, nStartIndex)) {
+            if (!child.bEmptyTag && !StoreTextInPlace<bRecord>(child, nStartIndex)) {
                 continue;  // the child is open now
             }
             ReleaseBehind(nStartIndex);
@@ -204,6 +223,9 @@ int COrvelReader::ReadContentInPlace(int nBase) {
         }
     }
 }
+
+// A part of a parallel read (OrvelReadPart.cpp) starts in the content of open elements.
+template int COrvelReader::ReadContentInPlace<false>(int nBase);
 
 int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag) {
     // What the steps do, with the head's texts taken where they stand.
@@ -218,7 +240,7 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
         nNameEnd = head.n;
         if (eMode == ORVEL_TAGMODE_COMMENT) {
             m_arrRawAttr.Clear();
-        } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd,
+        } else if (!SplitHead(head.p, head.n, head.p == m_strHead.GetString() ? nullptr : ChunkEnd(),
                               nNameEnd)) {
             return 0;
         }
@@ -228,22 +250,18 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
     // The head is copied into the store's pool once, and its texts are cut out
     // of the copy: each ends with a zero written over the byte after it (white
     // space, "=" or a quote, which nothing else needs).
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(head.n) + 1);
     OrvelCopyBytes(pCopy, head.p, static_cast<std::size_t>(head.n));
     pCopy[nNameEnd] = 0;
     // The attributes are written into the tag's room in the store, then stored at once.
     COrvelTagAttrData* pAttrs = nullptr;
-    tag.record =
-        pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), eMode, m_arrRawAttr.GetSize(), &pAttrs);
+    tag.record = pTagData->AddPooledTag(parent, PooledText(pCopy, nNameEnd), nNameEnd, eMode,
+                                        m_arrRawAttr.GetSize(), &pAttrs);
     tag.name.p = pCopy;  // the input it came from may be released before the end tag
     tag.name.n = nNameEnd;
     const int nAttrs = pAttrs == nullptr ? 0 : m_arrRawAttr.GetSize();  // none: the parent is missing
-    const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : m_pChunkEnd;  // a head in the input
-    if (m_arrNameLength.GetSize() < nAttrs) {
-        m_arrNameLength.SetSize(nAttrs);
-    }
-    int* pNameLengths = m_arrNameLength.GetData();
+    const char* pReadEnd = head.p == m_strHead.GetString() ? nullptr : ChunkEnd();  // a head in the input
     for (int i = 0; i < nAttrs; ++i) {
         const stRawAttr& raw = m_arrRawAttr[i];
         char* pValue = pCopy + (raw.value.p - head.p);
@@ -263,18 +281,20 @@ int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& t
             nName = static_cast<int>(pNameEnd - pName);
         }
         pName[nName] = 0;
-        pNameLengths[i] = nName;
         pAttrs[i].pszName = PooledText(pName, nName);
         pAttrs[i].pszValue = PooledText(pValue, nValue);
+        pAttrs[i].nNameLength = static_cast<std::uint32_t>(nName);
+        pAttrs[i].nValueLength = static_cast<std::uint32_t>(nValue);
     }
     if (m_pRecord == nullptr) {
-        pTagData->SetPooledAttrs(tag.record, nAttrs, pNameLengths);
+        pTagData->SetPooledAttrs(tag.record, nAttrs);
     } else {
-        SetPooledAttrsNoting(tag.record, head, eMode, pCopy, pAttrs, nAttrs, pNameLengths);
+        NoteHeadInPlace(tag.record, head, eMode, pCopy, pAttrs, nAttrs, tag.bEmptyTag);
     }
     return 1;
 }
 
+template <bool bRecord>
 int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     // The start of the element's content, up to its first "<" in this chunk.
     // When that is the end tag "</name>", the content is one run of text, which
@@ -282,12 +302,15 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     // Leading white space is trimmed from the value anyway: it is passed over
     // first, so that indentation before a child is never scanned twice.
     const char* pCur = Cur();
-    const char* pEnd = m_pChunkEnd;
+    const char* pEnd = ChunkEnd();
     const char* pText = pCur == nullptr ? nullptr : OrvelSkipSpaces(m_pClasses, pCur, pEnd);
     const char* pLt = pText == nullptr ? nullptr : OrvelScanText(m_pClasses, pText, pEnd, ORVEL_BC_LT);
     if (pLt != nullptr && pLt < pEnd && pEnd - pLt >= tag.name.n + 3 && pLt[1] == '/' &&
         pLt[tag.name.n + 2] == '>' && SameBytes(pLt + 2, tag.name.p, tag.name.n)) {
         StoreValue(tag.record, pText, static_cast<int>(pLt - pText), pEnd);
+        if (bRecord) {
+            NoteLeafInPlace(tag.record, pText, static_cast<int>(pLt - pText));
+        }
         MoveTo(pLt + tag.name.n + 3);
         return 1;
     }
@@ -297,18 +320,22 @@ int COrvelReader::StoreTextInPlace(const stStored& tag, int nStartIndex) {
     open.nStartIndex = nStartIndex;
     open.text = m_texts.Open();
     if (pLt != nullptr && pLt > pCur) {
-        AppendContentText(open.text, pText, static_cast<int>(pLt - pText));
+        AppendContentText<bRecord>(open.text, pText, static_cast<int>(pLt - pText));
         MoveTo(pLt);
     }
     return 0;
 }
 
+template <bool bRecord>
 void COrvelReader::AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n) {
     const char* pEnd = p + n;
     const char* pText = OrvelSkipSpaces(m_pClasses, p, pEnd);
     if (!m_texts.HoldsText(text)) {
         // Leading white space is trimmed from the value anyway: it is passed over,
         // so that indentation between child tags is never copied.
+        if (bRecord && pText < pEnd) {
+            NoteTextInPlace(pText);
+        }
         m_texts.AppendText(text, pText, static_cast<int>(pEnd - pText));
     } else if (pText == pEnd) {
         m_texts.AppendSpace(text, p, n);  // it may end the text
@@ -317,6 +344,7 @@ void COrvelReader::AppendContentText(COrvelOpenTexts::stMark text, const char* p
     }
 }
 
+template <bool bRecord>
 bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
     // The content is copied as it is read, so the chunks behind the cursor are
     // released as it goes: a long text or run of white space is never held twice.
@@ -325,8 +353,8 @@ bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
         // mostly only white space before the next "<": then nothing is scanned.
         const char* pCur = Cur();
         if (pCur != nullptr) {
-            const char* p = OrvelSkipSpaces(m_pClasses, pCur, m_pChunkEnd);
-            if (p < m_pChunkEnd && *p == '<') {
+            const char* p = OrvelSkipSpaces(m_pClasses, pCur, ChunkEnd());
+            if (p < ChunkEnd() && *p == '<') {
                 MoveTo(p);
                 return true;
             }
@@ -334,7 +362,7 @@ bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
         SkipSpaceReleasing();
     }
     return ScanTextAcross(ORVEL_BC_LT, [this, text](const char* p, int n) {
-        AppendContentText(text, p, n);
+        AppendContentText<bRecord>(text, p, n);
         ReleasePassed();
     });
 }
@@ -342,18 +370,25 @@ bool COrvelReader::TakeContentText(COrvelOpenTexts::stMark text) {
 bool COrvelReader::EndTagInPlace(const stSpan& name) {
     // "</name>" in this chunk, the cursor on its "/".
     const char* pCur = Cur();
-    if (m_pChunkEnd - pCur < name.n + 2 || pCur[name.n + 1] != '>' || !SameBytes(pCur + 1, name.p, name.n)) {
+    if (ChunkEnd() - pCur < name.n + 2 || pCur[name.n + 1] != '>' || !SameBytes(pCur + 1, name.p, name.n)) {
         return false;  // another form, the chunk's end or an error: the end-tag check reads it
     }
     MoveTo(pCur + name.n + 2);
     return true;
 }
 
+template <bool bRecord>
 void COrvelReader::CloseInPlace(const stOpen& open) {
+    if (bRecord) {
+        NoteCloseInPlace(open);
+    }
     if (m_texts.HoldsText(open.text)) {
         StoreValue(open.record, m_texts.Text(open.text), m_texts.Length(open.text), nullptr);
     }
     m_texts.Close(open.text);
+    if (bRecord) {
+        NoteTagEnd(open.record, m_arrOpen.GetSize() - 1);
+    }
     ReleaseBehind(open.nStartIndex);
 }
 
@@ -364,34 +399,34 @@ void COrvelReader::StoreValue(COrvelTagData1::CPooledTag tag, const char* pText,
     if (nText == 0) {
         return;  // an empty value is no value
     }
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     char* pCopy = pTagData->AllocTextSpace(static_cast<std::size_t>(nText) + 1);
     OrvelCopyBytes(pCopy, pText, static_cast<std::size_t>(nText));
     if (OrvelHasAmpersand(pText, nText, pReadEnd)) {
         nText = OrvelDecodeEntities(pCopy, nText);
     }
     pCopy[nText] = 0;
-    pTagData->SetPooledValue(tag, PooledText(pCopy, nText));
+    pTagData->SetPooledValue(tag, PooledText(pCopy, nText), nText);
 }
 
 void COrvelReader::ReleaseChunks(int nFrom) {
     // Chunks that the finished tag's text passed through are behind the cursor
     // for good. Those already released are not looked at again: every close of
     // many nested elements would otherwise walk the whole input behind it.
-    const int nTo = m_doc.m_nBufIndex;
+    const int nTo = m_cursor.ChunkIndex();
     if (nFrom > m_nReleasedTo || nTo < m_nReleasedFrom) {
         for (int i = nFrom; i < nTo; ++i) {
-            m_doc.DeleteData(i);
+            m_state.DeleteData(i);
         }
         m_nReleasedFrom = nFrom;
         m_nReleasedTo = nTo;
         return;
     }
     for (int i = nFrom; i < m_nReleasedFrom; ++i) {
-        m_doc.DeleteData(i);
+        m_state.DeleteData(i);
     }
     for (int i = m_nReleasedTo; i < nTo; ++i) {
-        m_doc.DeleteData(i);
+        m_state.DeleteData(i);
     }
     m_nReleasedFrom = nFrom < m_nReleasedFrom ? nFrom : m_nReleasedFrom;
     m_nReleasedTo = nTo > m_nReleasedTo ? nTo : m_nReleasedTo;

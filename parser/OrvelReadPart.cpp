@@ -27,36 +27,36 @@ int COrvelReader::ReadPart(const char* p, int n, const COrvelSplitName* pOpen, i
         ~PartEndScope() { reader.m_pPartEnd = nullptr; }
     } scope{*this};
     m_pPartEnd = bLast ? nullptr : &end;
-    m_doc.AddData(p, n);  // read in place: the input outlives the part's read
-    m_doc.EnterChunk(0, 0);
+    m_state.AddChunk(p, n, true);  // read in place: the input outlives the part's read
+    m_cursor.EnterChunk(0, 0);
     if (nOpen == 0) {
-        return m_doc.ParseTopLevel() || end.bStopped;
+        return m_state.ParseTopLevel() || end.bStopped;
     }
     BeginRead();
-    COrvelTagData1* pTagData = m_doc.m_pTagData;
+    COrvelTagData1* pTagData = Tree();
     const COrvelTagPosition posRoot = pTagData->GetRootPosition();
     COrvelTagData1::CPooledTag parent = pTagData->GetPooledTag(posRoot);
     for (int i = 0; i < nOpen; ++i) {
         COrvelTagAttrData* pAttrs = nullptr;
         stOpen& open = m_arrOpen.AddNew();
-        open.record = pTagData->AddPooledTag(parent, nullptr, ORVEL_TAGMODE_NORMAL, 0, &pAttrs);
+        open.record = pTagData->AddPooledTag(parent, nullptr, 0, ORVEL_TAGMODE_NORMAL, 0, &pAttrs);
         open.name.p = pOpen[i].p;
         open.name.n = pOpen[i].n;
         open.nStartIndex = 0;
         open.text = m_texts.Open();
         parent = open.record;
     }
-    if (!ReadContentInPlace(0)) {
+    if (!ReadContentInPlace<false>(0)) {
         return end.bStopped ? 1 : 0;
     }
     // Every element open at the start has ended: the top-level loop goes on.
     m_arrOpen.Clear();
-    m_doc.SkipTopLevelSpace();
+    SkipSpaceReleasing();
     while (Cur() != nullptr) {
-        if (!m_doc.DataParse(posRoot)) {
+        if (!m_state.DataParse(posRoot)) {
             return end.bStopped ? 1 : 0;
         }
-        m_doc.SkipTopLevelSpace();
+        SkipSpaceReleasing();
     }
     return 1;
 }

@@ -26,8 +26,9 @@ ORVEL_READ_ROUTE COrvelReader::RouteOf(const COrvelDocument1& doc) {
         return eForced;
     }
 #endif
-    return doc.KeepsOwnSteps(COrvelDocument1::OWN_READ_STEPS) ? ORVEL_READ_ROUTE_IN_PLACE
-                                                              : ORVEL_READ_ROUTE_BY_STEPS;
+    return COrvelDocumentState::KeepsOwnSteps(doc, COrvelDocumentState::OWN_READ_STEPS)
+               ? ORVEL_READ_ROUTE_IN_PLACE
+               : ORVEL_READ_ROUTE_BY_STEPS;
 }
 
 ORVEL_READ_ROUTE OrvelReadRouteOf(const COrvelDocument1& doc) {

@@ -4,15 +4,18 @@
 
 #include "OrvelMemory.h"
 
-COrvelReader::COrvelReader(COrvelDocument1& doc)
-    : m_doc(doc),
-      m_pChunkEnd(nullptr),
+COrvelReader::COrvelReader(COrvelDocumentState& state)
+    : m_state(state),
+      m_cursor(state),
       m_pClasses(OrvelByteClasses()),
       m_bInPlace(false),
       m_nHeadStart(0),
       m_pHeadAtCursor(nullptr),
       m_nDepth(0),
       m_pRecord(nullptr),
+      m_bWithoutTree(false),
+      m_pMarkedStore(nullptr),
+      m_aFirstCount(),
       m_pPartEnd(nullptr),
       m_nReleasedFrom(0),
       m_nReleasedTo(0) {}
@@ -27,10 +30,10 @@ void COrvelReader::operator delete(void* p) noexcept {
 
 void COrvelReader::BeginRead() {
     m_pClasses = OrvelByteClasses();
-    m_bInPlace = RouteOf(m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
+    m_bInPlace = RouteOf(m_state.m_doc) == ORVEL_READ_ROUTE_IN_PLACE;
     m_pHeadAtCursor = nullptr;
     m_nDepth = 0;
-    m_pRecord = m_doc.State().m_pReadRecord;
+    BeginRecord();
     m_stackRoom.Reset();
     m_arrOpen.Clear();
     m_texts.Clear();
@@ -47,6 +50,7 @@ void FreeStorage(CString& str) {
 }  // namespace
 
 void COrvelReader::EndRead() {
+    EndRecord();
     m_arrOpen.RemoveAll();
     m_arrRawAttr.RemoveAll();
     m_texts.Free();
@@ -60,10 +64,22 @@ void COrvelReader::SkipSpace() {
         [](const char*, int) {});
 }
 
+COrvelReader* OrvelNewReader(COrvelDocumentState& state) {
+    return new COrvelReader(state);
+}
+
+void OrvelDeleteReader(COrvelReader* pReader) noexcept {
+    delete pReader;
+}
+
+void OrvelBeginRead(COrvelReader& reader) {
+    reader.BeginRead();
+}
+
+void OrvelEndRead(COrvelReader& reader) {
+    reader.EndRead();
+}
+
 void COrvelReader::SkipSpaceReleasing() {
-    const unsigned char* pClasses = m_pClasses;
-    ScanAcross<false>(
-        [pClasses](const char* p, const char* pEnd) { return OrvelSkipSpaces(pClasses, p, pEnd); },
-        [this](const char*, int) { m_doc.ReleaseBeforeCursor(); });
-    m_doc.ReleaseBeforeCursor();
+    m_state.SkipSpaceReleasing(m_pClasses);
 }

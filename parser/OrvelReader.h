@@ -20,6 +20,7 @@
 
 #include "OrvelArray.h"
 #include "OrvelByteClass.h"
+#include "OrvelCursor.h"
 #include "OrvelDocument1.h"
 #include "OrvelDocumentState.h"
 #include "OrvelOpenTexts.h"
@@ -33,9 +34,7 @@
 
 class COrvelReader {
 public:
-    friend class COrvelParallelRead;  // made with each part's document
-
-    explicit COrvelReader(COrvelDocument1& doc);
+    explicit COrvelReader(COrvelDocumentState& state);
     COrvelReader(const COrvelReader&) = delete;
     COrvelReader& operator=(const COrvelReader&) = delete;
     static void* operator new(std::size_t nSize);
@@ -45,12 +44,8 @@ public:
     void BeginRead();
     // The route that a read of doc takes.
     static ORVEL_READ_ROUTE RouteOf(const COrvelDocument1& doc);
-    // Where the reads of doc record what they meet (OrvelReadRecord.h); null: nowhere.
-    static void SetRecord(COrvelDocument1& doc, stOrvelReadRecord* pRecord);
     // Called as a read ends: gives back the scratch that a deep or long input grew.
     void EndRead();
-    // The chunk that the document's cursor has just entered ends at pEnd.
-    void SetChunkEnd(const char* pEnd) { m_pChunkEnd = pEnd; }
     // Passes white space at the cursor, across chunks.
     void SkipSpace();
     // SkipSpace where nothing points into the input behind the cursor (between
@@ -104,56 +99,21 @@ private:
         int bEmptyTag = 1;
     };
 
-    // The cursor, kept by the document.
-    const char* Cur() const { return m_doc.m_pCur; }
-    void StepNext() {
-        const char* p = m_doc.m_pCur;
-        if (p != nullptr && p + 1 < m_pChunkEnd) {
-            m_doc.m_pCur = p + 1;
-            ++m_doc.m_nBufPos;
-        } else {
-            m_doc.MoveNextChar();
-        }
-    }
-    void StepBack() {
-        if (m_doc.m_pCur != nullptr && m_doc.m_nBufPos > 0) {
-            --m_doc.m_pCur;
-            --m_doc.m_nBufPos;
-        } else {
-            m_doc.MoveBeforeChar();
-        }
-    }
-    // Moves the cursor to p, a byte of the current chunk at or after the cursor,
-    // or the chunk's end (then on to the next byte held or read). Inlined
-    // wherever it is used: most moves are two additions.
-#if defined(__GNUC__) || defined(__clang__)
-    __attribute__((always_inline))
-#endif
-    void
-    MoveTo(const char* p) {
-        if (p < m_pChunkEnd) {
-            m_doc.m_nBufPos += static_cast<int>(p - m_doc.m_pCur);
-            m_doc.m_pCur = p;
-        } else {
-            m_doc.m_nBufPos = m_doc.m_arrBuf[m_doc.m_nBufIndex].nLen - 1;
-            m_doc.MoveNextChar();
-        }
-    }
-    bool IsLead(char c) const {
-        return (m_pClasses[static_cast<unsigned char>(c)] & ORVEL_BC_LEAD) != 0;
-    }
+    // The document's cursor.
+    const char* Cur() const { return m_cursor.Cur(); }
+    const char* ChunkEnd() const { return m_cursor.ChunkEnd(); }
+    void StepNext() { m_cursor.StepNext(); }
+    void StepBack() { m_cursor.StepBack(); }
+    ORVEL_ALWAYS_INLINE void MoveTo(const char* p) { m_cursor.MoveTo(p); }
+    // The document's tree, which the read stores into.
+    COrvelTagData1* Tree() const { return m_cursor.Tree(); }
+    bool IsLead(char c) const { return (m_pClasses[static_cast<unsigned char>(c)] & ORVEL_BC_LEAD) != 0; }
 
-    // The one scan across chunks that every scanner uses. From the cursor, scan(p,
-    // pEnd) finds the end of a run inside the current chunk (OrvelScanText or
-    // OrvelSkipSpaces); each run is handed to take(p, n) and the cursor moves
-    // past it, into the next chunk at a chunk's end. With bCharacters, a
-    // double-byte character that a chunk end splits (the scan stops at its lead
-    // byte, the chunk's last byte) is taken byte by byte and the scan goes on.
-    // True with the cursor on the byte that ended the scan; false at the end of
-    // the input (a lead byte that is the input's last byte included: its
-    // character is cut off).
+    // The cursor's scan across chunks (COrvelCursor::ScanAcross), with the byte classes of the read.
     template <bool bCharacters, class Scan, class Take>
-    bool ScanAcross(Scan scan, Take take);
+    bool ScanAcross(Scan scan, Take take) {
+        return m_cursor.ScanAcross<bCharacters>(m_pClasses, scan, take);
+    }
     // ScanAcross up to the first character of a class in nStop.
     template <class Take>
     bool ScanTextAcross(unsigned nStop, Take take) {
@@ -181,20 +141,61 @@ private:
     void ReportHead(long nLine, int nMessage, int nHeadIndex, const char* pRawName = nullptr,
                     int nRawName = 0);
 
-    // Adds nCount findings of a kind to the record; the first one's place and names are kept.
+    // What the record keeps of a tag read while it has not ended: slot i for
+    // the element m_arrOpen[i] (in place) or for the tag at depth i + 1 (by
+    // steps); in place, the slot after the open elements' for the tag just stored.
+    struct stOpenRecord {
+        COrvelTagData1::CMark mark;  // the store just after the tag was made (a read without tree)
+        long long nStart = 0;        // where the tag begins (see NoteTag)
+        long long nTextOffset =
+            0;  // in place: its text's first byte that is not white space, once it has one
+        bool bHasChildren = false;
+        bool bUnreadable = false;  // counted already as a tag that would not read back
+    };
+
+    // Adds nCount findings of a kind to the record; the place and names of the
+    // first in the input are kept.
     void NoteFinding(ORVEL_READ_FINDING eKind, long long nCount, long long nOffset, const char* pszTag,
-                     const char* pszAttr);
-    // The findings of one attribute stored by steps, the cursor on the tag's last ">".
-    void NoteBySteps(bool bTrimmed, long long nReplaced, const char* pszTag, const char* pszAttr);
+                     const char* pszAttr, const char* pText = nullptr, int nText = 0, int nWhy = 0);
+    // The references other than the five in the n raw bytes at p, the first of which stand at nOffset.
+    void NoteReferences(const char* p, int n, long long nOffset, const char* pszTag);
+    // The tag just stored in slot nSlot, beginning at nStart, under the tag of
+    // slot nSlot - 1 (the root when nSlot is 0): counted, its slot filled, its
+    // attributes looked at as a write would write them.
+    void NoteTag(COrvelTagData1::CPooledTag tag, int nSlot, long long nStart);
+    // The tag of slot nSlot has ended: what its value and children tell, and a
+    // read without tree lets go of it.
+    void NoteTagEnd(COrvelTagData1::CPooledTag tag, int nSlot);
+    // The raw text of an element of slot nSlot, whose first byte stands at
+    // nOffset, as it ends: text lost beside its children, or the references in it.
+    void NoteOwnText(COrvelTagData1::CPooledTag tag, int nSlot, const char* pText, int nText,
+                     long long nOffset);
+    // NoteTag, NoteOwnText and NoteTagEnd for the in-place route.
     // SetPooledAttrs for the head of the tag pszTag stored in place, the cursor
     // on its ">", noting its findings: its attribute values trimmed (told from
-    // the raw ones in m_arrRawAttr) and those the store replaces.
-    void SetPooledAttrsNoting(COrvelTagData1::CPooledTag tag, const stSpan& head, ORVEL_TAGMODE eMode,
-                              const char* pszTag, const COrvelTagAttrData* pAttrs, int nAttrs,
-                              const int* pNameLengths);
+    // the raw ones in m_arrRawAttr), those the store replaces, the references
+    // in them; then NoteTag, and NoteTagEnd for an empty tag.
+    ORVEL_NOINLINE void NoteHeadInPlace(COrvelTagData1::CPooledTag tag, const stSpan& head,
+                                        ORVEL_TAGMODE eMode, const char* pszTag,
+                                        const COrvelTagAttrData* pAttrs, int nAttrs, int bEmptyTag);
+    ORVEL_NOINLINE void NoteTextInPlace(const char* pText);
+    ORVEL_NOINLINE void NoteLeafInPlace(COrvelTagData1::CPooledTag tag, const char* pText, int nText);
+    ORVEL_NOINLINE void NoteCloseInPlace(const stOpen& open);
+    // The record's part of BeginRead and EndRead: a read without tree lets go
+    // of what is left of its tags as it ends.
+    void BeginRecord();
+    void EndRecord();
+    stOpenRecord& OpenRecord(int nSlot) {
+        if (nSlot >= m_arrOpenRecord.GetSize()) {
+            m_arrOpenRecord.SetSize(nSlot + 1);
+        }
+        return m_arrOpenRecord[nSlot];
+    }
+    // The findings of one attribute stored by steps, the cursor on the tag's last ">".
+    void NoteBySteps(bool bTrimmed, long long nReplaced, const char* pszTag, const char* pszAttr);
     // The offset of a head's first byte, the cursor on its ">".
     long long HeadOffset(const stSpan& head) const {
-        return head.p == m_strHead.GetString() ? m_nHeadStart : m_doc.CursorOffset() - (Cur() - head.p);
+        return head.p == m_strHead.GetString() ? m_nHeadStart : m_state.CursorOffset() - (Cur() - head.p);
     }
 
     // Element content and end tags, shared by both routes.
@@ -207,9 +208,7 @@ private:
     // or where a part of a parallel read ends, its end noted.
     int EndOfContent();
     // 0 after the report ECT240 when a child of an element at nDepth is too deep.
-    int CheckNesting(int nDepth) {
-        return nDepth + 1 < kMaxNesting ? 1 : FailTooDeep();
-    }
+    int CheckNesting(int nDepth) { return nDepth + 1 < kMaxNesting ? 1 : FailTooDeep(); }
     int FailTooDeep();
     int ParseChild(COrvelTagPosition pos);
     // With the cursor on the "/" of "</": the end tag of the element named so.
@@ -218,8 +217,13 @@ private:
 
     // The driver's two routes.
     int StoreTagBySteps(COrvelTagPosition parent, CString& strName, int& bEmptyTag, COrvelTagPosition& pos);
+    // The in-place route is made twice: without the record's work (bRecord
+    // false, a read that records nothing pays nothing for it) and with it.
     int ReadInPlace(COrvelTagPosition parent);
+    template <bool bRecord>
+    int ReadInPlaceAs(COrvelTagPosition parent);
     // The content of the open elements above nBase on m_arrOpen, up to the end tag of the lowest.
+    template <bool bRecord>
     int ReadContentInPlace(int nBase);
     int StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag);
     // True when a short head at the cursor was found and split in one pass
@@ -230,11 +234,15 @@ private:
     // else 0 with the element opened and the cursor past the text read.
     // Inlined into the driver's loops, as StoreValue is into it: a call and
     // its saved registers cost more than most texts.
+    template <bool bRecord>
     ORVEL_ALWAYS_INLINE int StoreTextInPlace(const stStored& tag, int nStartIndex);
+    template <bool bRecord>
     void AppendContentText(COrvelOpenTexts::stMark text, const char* p, int n);
+    template <bool bRecord>
     bool TakeContentText(COrvelOpenTexts::stMark text);
     // "</name>" as it stands, the cursor on its "/": passed when it is whole in the chunk.
-    bool EndTagInPlace(const stSpan& name);
+    ORVEL_ALWAYS_INLINE bool EndTagInPlace(const stSpan& name);
+    template <bool bRecord>
     void CloseInPlace(const stOpen& open);
     // Trims, copies and decodes the text into the pool as the element's value.
     // pReadEnd: as far as the text may be read in blocks (null: not past it).
@@ -242,66 +250,40 @@ private:
                                         const char* pReadEnd);
     // Releases the chunks behind a tag that began in chunk nStartIndex and has ended.
     void ReleaseBehind(int nStartIndex) {
-        if (m_doc.m_nBufIndex > nStartIndex) {
+        if (m_cursor.ChunkIndex() > nStartIndex) {
             ReleaseChunks(nStartIndex > 0 ? nStartIndex - 1 : 0);
         }
     }
     // Releases every chunk behind the cursor's, where nothing points into them
     // (the in-place route, which copies what it keeps).
     void ReleasePassed() {
-        if (m_doc.m_nBufIndex > m_nReleasedTo || m_nReleasedFrom > 0) {
+        if (m_cursor.ChunkIndex() > m_nReleasedTo || m_nReleasedFrom > 0) {
             ReleaseChunks(0);
         }
     }
     // Releases the chunks from nFrom up to the cursor's, passing over those known released.
     void ReleaseChunks(int nFrom);
 
-    COrvelDocument1& m_doc;
-    const char* m_pChunkEnd;          // the end of the bytes of the cursor's chunk
-    const unsigned char* m_pClasses;  // byte classes of the code page, taken when a read starts
-    bool m_bInPlace;                  // the read takes the in-place route
-    long long m_nHeadStart;           // offset of the head text being split
-    const char* m_pHeadAtCursor;      // instead, a short head split where it stands, the cursor on its ">"
-    int m_nDepth;                     // levels of DataParse by steps in progress
-    COrvelStackRoom m_stackRoom;      // room for the steps' levels on the caller's stack
-    stOrvelReadRecord* m_pRecord;     // what the read records, or null
-    CArray<stRawAttr> m_arrRawAttr;   // the attributes of the head being split
-    CArray<int> m_arrNameLength;      // the lengths of their names as stored
-    CString m_strHead;                // a head that crosses chunks, gathered
-    COrvelOpenTexts m_texts;          // the texts of the open elements of the in-place route
-    CArray<stOpen> m_arrOpen;         // the open elements of the in-place route
-    stPartEnd* m_pPartEnd;            // a part of a parallel read that stops at its end; else null
-    int m_nReleasedFrom;              // chunks from this one up to m_nReleasedTo are released
+    COrvelDocumentState& m_state;      // the document's reports, input chain, tree and steps
+    COrvelCursor m_cursor;             // the document's one cursor
+    const unsigned char* m_pClasses;   // byte classes of the code page, taken when a read starts
+    bool m_bInPlace;                   // the read takes the in-place route
+    long long m_nHeadStart;            // offset of the head text being split
+    const char* m_pHeadAtCursor;       // instead, a short head split where it stands, the cursor on its ">"
+    int m_nDepth;                      // levels of DataParse by steps in progress
+    COrvelStackRoom m_stackRoom;       // room for the steps' levels on the caller's stack
+    stOrvelReadRecord* m_pRecord;      // what the read records, or null (not null without tree)
+    bool m_bWithoutTree;               // the read keeps no tree
+    COrvelTagData1* m_pMarkedStore;    // the store m_rootMark is of, held while a read without tree runs
+    COrvelTagData1::CMark m_rootMark;  // the root as that read began
+    CArray<stOpenRecord> m_arrOpenRecord;
+    long long m_aFirstCount[ORVEL_FINDING_KINDS];  // the count of each kind as the read began
+    stOrvelReadRecord m_ownRecord;   // the record of a read without tree that the host gave none
+    CArray<stRawAttr> m_arrRawAttr;  // the attributes of the head being split
+    CString m_strHead;               // a head that crosses chunks, gathered
+    COrvelOpenTexts m_texts;         // the texts of the open elements of the in-place route
+    CArray<stOpen> m_arrOpen;        // the open elements of the in-place route
+    stPartEnd* m_pPartEnd;           // a part of a parallel read that stops at its end; else null
+    int m_nReleasedFrom;             // chunks from this one up to m_nReleasedTo are released
     int m_nReleasedTo;
 };
-
-template <bool bCharacters, class Scan, class Take>
-bool COrvelReader::ScanAcross(Scan scan, Take take) {
-    for (;;) {
-        const char* pCur = m_doc.m_pCur;
-        if (pCur == nullptr) {
-            return false;
-        }
-        const char* pEnd = m_pChunkEnd;
-        const char* p = scan(pCur, pEnd);
-        if (p > pCur) {
-            take(pCur, static_cast<int>(p - pCur));
-            MoveTo(p);
-            if (p == pEnd) {
-                continue;
-            }
-        }
-        if (!bCharacters || !IsLead(*p)) {
-            return true;
-        }
-        // A lead byte that the scan stopped at is the chunk's last byte: its
-        // character goes on in the next chunk.
-        take(p, 1);
-        StepNext();
-        if (m_doc.m_pCur == nullptr) {
-            return false;
-        }
-        take(m_doc.m_pCur, 1);
-        StepNext();
-    }
-}

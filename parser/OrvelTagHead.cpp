@@ -16,7 +16,7 @@ int COrvelDocument1::GetTagName(ORVEL_TAGMODE& eMode, CString& strName,
 }
 
 int COrvelDocument1::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag) {
-    return Reader().StartTagHeadCheck(strHead, eMode, bEmptyTag);
+    return COrvelDocumentState::Of(*this).Reader().StartTagHeadCheck(strHead, eMode, bEmptyTag);
 }
 
 int COrvelReader::StartTagHeadCheck(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTag) {
@@ -37,18 +37,18 @@ int COrvelReader::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTa
     bEmptyTag = 1;
     SkipSpace();  // white space may come before the "<"; anything else may not
     if (Cur() == nullptr || *Cur() != '<') {
-        m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
         return 0;
     }
     StepNext();
     if (Cur() == nullptr) {
-        m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+        m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
         return 0;
     }
     if (*Cur() == '?') {
         eMode = ORVEL_TAGMODE_CONTROL;
         StepNext();
-        m_nHeadStart = m_doc.CursorOffset();
+        m_nHeadStart = m_state.CursorOffset();
         if (!ScanControlHead(strHead)) {
             return 0;
         }
@@ -60,13 +60,13 @@ int COrvelReader::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTa
         for (int i = 0; i < 2; ++i) {
             StepNext();
             if (Cur() == nullptr || *Cur() != '-') {
-                m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
+                m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT160);
                 return 0;
             }
         }
         eMode = ORVEL_TAGMODE_COMMENT;
         StepNext();
-        m_nHeadStart = m_doc.CursorOffset();
+        m_nHeadStart = m_state.CursorOffset();
         if (!ScanCommentHead(strHead)) {
             return 0;
         }
@@ -75,11 +75,11 @@ int COrvelReader::FindHead(CString& strHead, ORVEL_TAGMODE& eMode, int& bEmptyTa
         return 1;
     }
     eMode = ORVEL_TAGMODE_NORMAL;
-    m_nHeadStart = m_doc.CursorOffset();
+    m_nHeadStart = m_state.CursorOffset();
     // Most heads end in the chunk they start in: they are used where they stand.
     const char* pCur = Cur();
-    const char* p = OrvelScanKernelInUse().pfnFindLtGt(m_pClasses, pCur, m_pChunkEnd);
-    if (p < m_pChunkEnd && *p == '>') {
+    const char* p = OrvelScanKernelInUse().pfnFindLtGt(m_pClasses, pCur, ChunkEnd());
+    if (p < ChunkEnd() && *p == '>') {
         // The empty-element mark: a last character "/" of its own, not the
         // second byte of one (after an odd run of lead bytes from the head's start).
         const bool bLastIsSlash =
@@ -97,7 +97,7 @@ ORVEL_NOINLINE int COrvelReader::GatherElementHead(CString& strHead, int& bEmpty
     if (!ScanTextAcross(ORVEL_BC_LT | ORVEL_BC_GT,
                         [&strHead](const char* p, int n) { strHead.Append(p, n); }) ||
         *Cur() == '<') {
-        m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
+        m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT100);
         return 0;
     }
     // The cursor stays on the ">". The empty-element mark is a last character "/"
@@ -123,7 +123,7 @@ int COrvelReader::ScanControlHead(CString& strHead) {
     const auto append = [&strHead](const char* p, int n) { strHead.Append(p, n); };
     for (;;) {
         if (!ScanTextAcross(ORVEL_BC_QUEST, append)) {
-            m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT140);
+            m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT140);
             return 0;
         }
         // A "?": the tag ends when a ">" follows; otherwise it is text and the
@@ -143,25 +143,25 @@ int COrvelReader::ScanCommentHead(CString& strHead) {
     const auto append = [this, &strHead, bTopLevel](const char* p, int n) {
         strHead.Append(p, n);
         if (bTopLevel) {
-            m_doc.ReleaseBeforeCursor();
+            m_state.ReleaseBeforeCursor();
         }
     };
     for (;;) {
         if (!ScanTextAcross(ORVEL_BC_DASH, append)) {
-            m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+            m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
             return 0;
         }
         // A "-": "-->" ends the comment, "--" without ">" is an error, and a "-"
         // with any other character after it is text, the character scanned on.
         StepNext();
         if (Cur() == nullptr) {
-            m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+            m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
             return 0;
         }
         if (*Cur() == '-') {
             StepNext();
             if (Cur() == nullptr || *Cur() != '>') {
-                m_doc.ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
+                m_state.ReportMarkup(__LINE__, ORVEL_MSG_ECT150);
                 return 0;
             }
             return 1;

@@ -95,6 +95,13 @@ public:
         std::swap(m_nCapacity, other.m_nCapacity);
     }
 
+    // Drops the elements from nNewSize on (when there are more), keeping the storage.
+    void Truncate(int nNewSize) {
+        while (m_nSize > nNewSize) {
+            m_pData[--m_nSize].~TYPE();
+        }
+    }
+
     // Size 0 frees the storage; a larger size appends default elements or drops the last ones.
     void SetSize(int nNewSize) {
         if (nNewSize <= 0) {

@@ -13,6 +13,7 @@
 
 #include "LeakCheckedTest.h"
 #include "ShiftJisText.h"
+#include "TempFile.h"
 
 namespace {
 
@@ -317,6 +318,79 @@ TEST_F(CppFaceTest, StreamsLoadAndSave) {
     std::istringstream broken("<a>");
     EXPECT_EQ(doc.load(broken).code(), "ECT110");
     EXPECT_EQ(doc.to_string(), "");
+}
+
+// save(stream, line end) writes the bytes save_file writes, for every line end,
+// and stops where a tag cannot be written, as the file does.
+TEST_F(CppFaceTest, StreamSaveWritesTheFileForm) {
+    orvel::Document doc;
+    ASSERT_TRUE(
+        doc.load_string("<?xml version='1.0'?><!-- note --><list id='a&amp;b'>abc<item>x&lt;y</item>"
+                        "<end/><deep><er><est k='1'> v </est></er></deep></list><last/>"));
+    const TempDir dir;
+    for (orvel::LineEnd eLineEnd :
+         {orvel::LineEnd::crlf, orvel::LineEnd::lf, orvel::LineEnd::cr, orvel::LineEnd::none}) {
+        SCOPED_TRACE(static_cast<int>(eLineEnd));
+        const std::string strPath = dir.PathOf("saved.xml");
+        ASSERT_TRUE(doc.save_file(strPath, eLineEnd));
+        std::ostringstream out;
+        ASSERT_TRUE(doc.save(out, eLineEnd));
+        EXPECT_EQ(out.str(), ReadBytes(strPath));
+    }
+    // A tag of no kind fails both after the lines before it.
+    doc.root().child("list").child("end").set_kind(orvel::Kind::none);
+    const std::string strPath = dir.PathOf("failed.xml");
+    const orvel::Result fileResult = doc.save_file(strPath);
+    std::ostringstream out;
+    const orvel::Result streamResult = doc.save(out, orvel::LineEnd::lf);
+    EXPECT_FALSE(fileResult);
+    EXPECT_FALSE(streamResult);
+    EXPECT_EQ(streamResult.message(), fileResult.message());
+    EXPECT_EQ(out.str(), ReadBytes(strPath));
+    EXPECT_NE(out.str(), "");
+}
+
+// A stream that fails ends the write, reported as a failure, and a later file
+// write goes to its file again.
+TEST_F(CppFaceTest, StreamSaveStopsAtAFailedStream) {
+    orvel::Document doc;
+    ASSERT_TRUE(doc.load_string("<a><b/><c/></a>"));
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_FALSE(doc.save(out, orvel::LineEnd::lf));
+    const TempDir dir;
+    const std::string strPath = dir.PathOf("after.xml");
+    ASSERT_TRUE(doc.save_file(strPath));
+    EXPECT_EQ(ReadBytes(strPath), "<a>\n    <b/>\n    <c/>\n</a>\n");
+}
+
+// Names, values and attributes read back whole, as the store keeps their
+// lengths: texts with a zero byte set through the handle end at it, texts past
+// 65,535 bytes are measured, values replaced by a duplicate attribute keep the
+// later length, on both the views and the writer.
+TEST_F(CppFaceTest, TextLengthsFollowEveryWayIn) {
+    const std::string strLong(70000, 'w');
+    orvel::Document doc;
+    ASSERT_TRUE(doc.load_string("<a k='short' k='much longer' m='" + strLong + "'>" + strLong + "</a>"));
+    const orvel::Tag a = doc.root().child("a");
+    EXPECT_EQ(a.value_view(), strLong);
+    EXPECT_EQ(a.attr_view("k"), "much longer");
+    std::vector<std::string> pairs;
+    for (const auto& [name, value] : a.attrs()) {
+        pairs.push_back(std::string(name) + "=" + std::string(value));
+    }
+    EXPECT_EQ(pairs, (std::vector<std::string>{"k=much longer", "m=" + strLong}));
+    const orvel::Tag b = a.append(std::string(70000, 'n'));
+    b.set_value("v");
+    EXPECT_EQ(b.name_view().size(), 70000u);
+    // The handle's own calls take zero-terminated texts; a view of bytes with a
+    // zero among them is kept up to it.
+    a.set_attr("z", std::string_view("ab\0cd", 5));
+    a.set_value(std::string_view("xy\0z", 4));
+    EXPECT_EQ(a.attr_view("z"), "ab");
+    EXPECT_EQ(a.value_view(), "xy");
+    EXPECT_EQ(doc.to_string(), "<a k=\"much longer\" m=\"" + strLong + "\" z=\"ab\"><" +
+                                   std::string(70000, 'n') + ">v</" + std::string(70000, 'n') + "></a>");
 }
 
 TEST_F(CppFaceTest, EnglishMessagesForEveryReport) {

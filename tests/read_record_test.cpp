@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CodePageScope.h"
 #include "OrvelReadRecord.h"
 #include "OrvelReadRoute.h"
 #include "OrvelTagDocument.h"
@@ -80,4 +81,71 @@ TEST(ReadRecord, PositionAndOffUnlessAsked) {
     EXPECT_EQ(trimmed.nCount, 1);
     EXPECT_EQ(record.aFinding[ORVEL_FINDING_REPLACED_ATTR].nCount, 0);
 }
+}  // namespace
+
+namespace {
+// What a write would lose or change, and the counts: one kind a case, the
+// first finding's offset (in place) and names.
+struct stLossCase {
+    const char* pszMarkup;
+    int nCodePage;
+    ORVEL_READ_FINDING eKind;
+    long long nCount;
+    long long nOffset;  // in place: the text's first byte, the reference's "&", the tag's "<"
+    const char* pszTag;
+    const char* pszText;  // the reference; for UNREADABLE, the reason's number
+};
+
+const stLossCase kLossCases[] = {
+    {"<p>Hello <b>world</b> again</p>", 65001, ORVEL_FINDING_LOST_TEXT, 1, 3, "p", ""},
+    // Nested: the outer text begins first, though its element ends last.
+    {"<r><p>x<b/></p>y<c/></r>", 65001, ORVEL_FINDING_LOST_TEXT, 2, 6, "p", ""},
+    {"<r>t<p>x<b/></p><c/></r>", 65001, ORVEL_FINDING_LOST_TEXT, 2, 3, "r", ""},
+    {"<r>  \n <a/>\n </r>", 65001, ORVEL_FINDING_LOST_TEXT, 0, 0, "", ""},
+    {"<r a='&#8211;'><b>&nbsp;&amp;&lt;</b><c>&#x41;</c></r>", 65001, ORVEL_FINDING_CHANGED_REFERENCE, 3, 6,
+     "r", "&#8211;"},
+    // In lost text a reference is not counted; the five and a lone "&" are kept.
+    {"<r>&copy;<b>&amp; & &quot;</b></r>", 65001, ORVEL_FINDING_CHANGED_REFERENCE, 0, 0, "", ""},
+    {"<r><a>x\x82 </a><b x='y\x82\t'/></r>", 932, ORVEL_FINDING_UNREADABLE, 2, 3, "a", "2"},
+    {"<r><a/ >t</a/></r>", 932, ORVEL_FINDING_UNREADABLE, 1, 3, "a/", "3"},
+    {"<?c v='\x82\t'?><r><a>x\x82\xa0 </a></r>", 932, ORVEL_FINDING_UNREADABLE, 1, 0, "c", "1"},
+    {"<r><a>x\xe3\x81 </a></r>", 65001, ORVEL_FINDING_UNREADABLE, 0, 0, "", ""},
+};
+
+class LossRecordTest : public ::testing::TestWithParam<stLossCase> {};
+
+TEST_P(LossRecordTest, CountsAndFirstPlaces) {
+    const stLossCase& c = GetParam();
+    const CodePageScope codePage(c.nCodePage);
+    COrvelDocument1 doc;
+    ASSERT_EQ(doc.Initialize(0, ORVEL_SPACEMODE_TRIM), 1);
+    stOrvelReadRecord record;
+    record.bTagStarts = true;
+    OrvelRecordReads(&doc, &record);
+    ASSERT_EQ(doc.ReadString(c.pszMarkup), 1) << c.pszMarkup;
+    const stOrvelFinding& finding = record.aFinding[c.eKind];
+    EXPECT_EQ(finding.nCount, c.nCount) << c.pszMarkup;
+    if (c.nCount == 0) {
+        return;
+    }
+    if (c.eKind == ORVEL_FINDING_CHANGED_REFERENCE) {
+        EXPECT_STREQ(finding.strText.GetString(), c.pszText);
+    }
+    if (c.eKind == ORVEL_FINDING_UNREADABLE) {
+        EXPECT_EQ(std::to_string(finding.nWhy), c.pszText);
+    }
+    // By steps every finding stands at its tag's ">", which may make another one the first.
+    if (OrvelReadRouteOf(doc) == ORVEL_READ_ROUTE_IN_PLACE) {
+        EXPECT_STREQ(finding.strTag.GetString(), c.pszTag);
+        EXPECT_EQ(finding.nOffset, c.nOffset) << c.pszMarkup;
+        // Each tag's "<", in document order.
+        ASSERT_EQ(record.arrTagStart.GetSize(), record.nTags);
+        const std::string strMarkup = c.pszMarkup;
+        for (int i = 0; i < record.arrTagStart.GetSize(); ++i) {
+            EXPECT_EQ(strMarkup[static_cast<std::size_t>(record.arrTagStart[i])], '<') << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LossRecordTest, ::testing::ValuesIn(kLossCases));
 }  // namespace

@@ -3,7 +3,7 @@
 if(TARGET orveltag_tool)
   find_program(ORVELTAG_BASH bash REQUIRED)
   foreach(group check format in_place in_place_refusals in_place_safety in_place_rights in_place_race in_place_stale file_names write_failures shell loss silent_changes read_back convert compact
-                tree deep declared utf8 pipe notes messages language reasons manual options threads progress progress_terminal)
+                tree deep declared utf8 pipe notes messages language reasons manual options threads progress progress_terminal memory)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}
               $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool ${CMAKE_CROSSCOMPILING_EMULATOR})
@@ -28,14 +28,6 @@ if(TARGET orveltag_tool)
     set_tests_properties(tool.manual PROPERTIES
       ENVIRONMENT "ORVELTAG_BUILD_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}")
   endif()
-
-  # The tool's input scan against the library's parser.
-  add_executable(markup_scan_test tool/markup_scan_test.cpp ${PROJECT_SOURCE_DIR}/tools/MarkupScan.cpp
-                                  ${PROJECT_SOURCE_DIR}/tools/TagWalk.cpp)
-  target_include_directories(markup_scan_test PRIVATE ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR}/support)
-  target_link_libraries(markup_scan_test PRIVATE orveltag_testing GTest::gtest GTest::gtest_main)
-  target_compile_options(markup_scan_test PRIVATE ${ORVELTAG_WARNINGS})
-  gtest_discover_tests(markup_scan_test PROPERTIES LABELS tool)
 endif()
 
 # Setting up as a new user on a machine without GoogleTest.

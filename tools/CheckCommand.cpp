@@ -1,42 +1,27 @@
 // check FILE...: reads each file and says "FILE: ok, N tags" or why it failed.
+// The read keeps no tree: what check tells comes from the read's record.
 #include <algorithm>
 #include <cstdio>
 
-#include "TagWalk.h"
+#include "LossReport.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
-#include "WriteLoss.h"
 
 namespace {
-// Every tag of the tree, at every depth.
-long long CountTags(COrvelTag1& root) {
-    long long nCount = 0;
-    CTagWalk walk(root);
-    while (walk.Next()) {
-        ++nCount;
-    }
-    return nCount;
-}
-
 int CheckFile(const CToolContext& toolContext, const char* pszFile) {
     const CInputFile file = InputFile(pszFile);
     const CFileScope scope(toolContext, file);
     const CToolContext& context = scope.Context();
     int nStatus = 0;
-    CToolDocumentPtr doc = ReadInputDocument(context, file, nStatus);
+    CToolDocumentPtr doc = ReadInputDocument(context, file, nStatus, kReadWithoutTree);
     if (!doc) {
         return nStatus;
     }
-    COrvelTag1* pRoot = nullptr;
-    if (!doc->GetRootTag(&pRoot) || pRoot == nullptr) {
-        return ReportDocumentFailure(context, *doc, file.strLabel.c_str());
-    }
-    CTagPtr root(pRoot);
-    const long long nCount = CountTags(*root);
     if (ReportWriteLoss(context, *doc, file, context.options.bStrict) > 0 && context.options.bStrict) {
         return 1;
     }
     if (!context.options.bQuiet) {
+        const long long nCount = doc->ReadRecord().nTags;
         std::printf("%s: ok, %lld %s\n", ShownFileName(file.strLabel).c_str(), nCount,
                     nCount == 1 ? "tag" : "tags");
     }

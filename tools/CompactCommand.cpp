@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LossReport.h"
 #include "OutputFiles.h"
 #include "ReplacementFile.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
-#include "WriteLoss.h"
 
 namespace {
 const char kStdoutLabel[] = "standard output";

@@ -3,19 +3,18 @@
 // names and values, values, comments) and written as format writes it; the
 // encoding of its XML declaration follows. A character that the target
 // cannot hold is an error with its place, and nothing is written.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "CodePageConverter.h"
 #include "CodePages.h"
-#include "FileBytes.h"
-#include "MarkupScan.h"
+#include "LossReport.h"
 #include "ReplacementFile.h"
 #include "TagWalk.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
-#include "WriteLoss.h"
 
 namespace {
 // The texts of one tree in the target code page, up to the first that fails.
@@ -23,7 +22,8 @@ struct stConversion {
     CCodePageConverter& converter;
     int nSourceCodePage;
     bool bFailed = false;
-    std::string strFailed;  // the first character that failed, as the source holds it
+    std::string strFailed;      // the first character that failed, as the source holds it
+    long long nFailedTag = -1;  // the tag that holds it: its place in document order
     std::string strOut;
 
     // The text converted into strOut: true; false after noting the failure.
@@ -117,7 +117,8 @@ bool CopyConverted(COrvelTag1& sourceRoot, COrvelTag1& targetRoot, stConversion&
     std::vector<CTagPtr> arrOpen;  // the target's tags open at each depth, its root first
     arrOpen.emplace_back(&targetRoot);
     CTagWalk walk(sourceRoot);
-    while (walk.Next()) {
+    for (long long nTag = 0; walk.Next(); ++nTag) {
+        conversion.nFailedTag = nTag;
         COrvelTag1& source = walk.Tag();
         arrOpen.resize(static_cast<std::size_t>(walk.Depth()));
         const ORVEL_TAGMODE eMode = source.GetTagMode();
@@ -145,31 +146,80 @@ bool CopyConverted(COrvelTag1& sourceRoot, COrvelTag1& targetRoot, stConversion&
     return true;
 }
 
-// Says where the first character the target cannot hold stands: found again
-// by a scan of the input with the same conversion, else without a place.
-int ReportUnconvertible(const CToolContext& context, const CInputFile& file, stConversion& conversion,
-                        const stCodePage& target) {
+// The first character from nOffset on that the conversion refuses, in the
+// input looked at again block by block: its offset, and its bytes in
+// strCharacter; -1 when none is found.
+long long FindUnconvertible(const CInputFile& file, long long nOffset, const stConversion& conversion,
+                            std::string& strCharacter) {
+    std::vector<char> arrBlock(64 * 1024);
+    std::string strScratch;
+    for (;;) {
+        const long long nRead = ReadInputBytes(file, nOffset, arrBlock.data(), arrBlock.size());
+        if (nRead <= 0) {
+            return -1;
+        }
+        const std::size_t n = static_cast<std::size_t>(nRead);
+        strScratch.clear();
+        const long long nBad = conversion.converter.Convert(arrBlock.data(), n, strScratch);
+        const bool bWhole = n < arrBlock.size();  // the input ends in this block
+        if (nBad >= 0 && (bWhole || n - static_cast<std::size_t>(nBad) > 4)) {
+            const char* p = arrBlock.data() + nBad;
+            strCharacter.assign(p, conversion.CharacterLength(p, n - static_cast<std::size_t>(nBad)));
+            return nOffset + nBad;
+        }
+        if (bWhole) {
+            return -1;
+        }
+        // A character that the block's end may cut is looked at again in the next.
+        nOffset += nBad >= 0 ? nBad : nRead;
+    }
+}
+
+// The 1-based line and byte column of an offset of the input, its line feeds
+// counted block by block.
+bool InputPlace(const CInputFile& file, long long nOffset, long long& nLine, long long& nColumn) {
+    std::vector<char> arrBlock(64 * 1024);
+    long long nAt = 0;
+    long long nLineStart = 0;
+    nLine = 1;
+    while (nAt < nOffset) {
+        const std::size_t nAsk = static_cast<std::size_t>(
+            std::min<long long>(nOffset - nAt, static_cast<long long>(arrBlock.size())));
+        const long long nRead = ReadInputBytes(file, nAt, arrBlock.data(), nAsk);
+        if (nRead <= 0) {
+            return false;
+        }
+        for (long long i = 0; i < nRead; ++i) {
+            if (arrBlock[static_cast<std::size_t>(i)] == '\n') {
+                ++nLine;
+                nLineStart = nAt + i + 1;
+            }
+        }
+        nAt += nRead;
+    }
+    nColumn = nOffset - nLineStart + 1;
+    return true;
+}
+
+// Says where the first character the target cannot hold stands: in the tag
+// that holds it, from the offset the read kept of it, else without a place.
+int ReportUnconvertible(const CToolContext& context, const CToolDocument& source, const CInputFile& file,
+                        stConversion& conversion, const stCodePage& target) {
     if (context.options.bQuiet) {
         return 1;
     }
     std::string strPlace = ShownFileName(file.strLabel);
     std::string strCharacter = conversion.strFailed;
-    std::string strInput;
-    if (ReadFileBytes(file.strPath.c_str(), strInput)) {
-        CMarkupScan scan(strInput.data(), strInput.size());
-        std::string strScratch;
-        scan.SetTextCheck([&conversion, &strScratch](const char* p, std::size_t n) {
-            return conversion.converter.Convert(p, n, strScratch);
-        });
-        scan.Run();
-        const stFinding& failed = scan.FailedText();
-        if (failed.nCount > 0) {
-            long long nLine = 0;
-            long long nColumn = 0;
-            scan.Position(failed.nOffset, nLine, nColumn);
+    const CArray<long long>& arrStart = source.ReadRecord().arrTagStart;
+    if (conversion.nFailedTag >= 0 && conversion.nFailedTag < arrStart.GetSize()) {
+        std::string strFound;
+        const long long nAt =
+            FindUnconvertible(file, arrStart[static_cast<int>(conversion.nFailedTag)], conversion, strFound);
+        long long nLine = 0;
+        long long nColumn = 0;
+        if (nAt >= 0 && InputPlace(file, nAt, nLine, nColumn)) {
             strPlace += ':' + std::to_string(nLine) + ':' + std::to_string(nColumn);
-            const char* p = strInput.data() + failed.nOffset;
-            strCharacter.assign(p, conversion.CharacterLength(p, strInput.size() - failed.nOffset));
+            strCharacter = strFound;
         }
     }
     // Not even a character of the source, or one the target has no form for.
@@ -206,7 +256,7 @@ int RunConvert(const CToolContext& toolContext) {
                               std::to_string(options.nTargetCodePage));
         return 2;
     }
-    CToolDocumentPtr source = ReadInputDocument(context, file, nStatus);
+    CToolDocumentPtr source = ReadInputDocument(context, file, nStatus, kReadTreeAndTagStarts);
     if (!source) {
         return nStatus;
     }
@@ -225,9 +275,9 @@ int RunConvert(const CToolContext& toolContext) {
     }
     CTagPtr targetRoot(pTargetRoot);
     target->TakeSizesOf(*source);
-    stConversion conversion{converter, context.nCodePage, false, std::string(), std::string()};
+    stConversion conversion{converter, context.nCodePage, false, std::string(), -1, std::string()};
     if (!CopyConverted(*sourceRoot, *targetRoot, conversion, *pTarget)) {
-        return conversion.bFailed ? ReportUnconvertible(context, file, conversion, *pTarget) : 2;
+        return conversion.bFailed ? ReportUnconvertible(context, *source, file, conversion, *pTarget) : 2;
     }
     // Written as the target's bytes; the messages stay those of the source's code page.
     const CToolContext targetContext{context.options, context.text, pTarget->nNumber};

@@ -1,5 +1,8 @@
 #include "DeclaredEncoding.h"
 
+#include <OrvelTagDocument.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "InputFile.h"
@@ -7,59 +10,36 @@
 namespace {
 // A declaration longer than this is not looked at.
 const std::size_t kHeadBytes = 4096;
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 }  // namespace
 
 bool FindDeclaredEncoding(const char* pData, std::size_t nLength, std::string& strName) {
-    const char* p = pData;
+    // The library reads the text up to the first "?>": a declaration there is
+    // its first tag, a control tag named xml.
     const char* const pEnd = pData + nLength;
-    while (p < pEnd && IsSpace(*p)) {
-        ++p;
-    }
-    if (pEnd - p < 6 || std::memcmp(p, "<?xml", 5) != 0 || !IsSpace(p[5])) {
+    static const char kEnd[] = "?>";
+    const char* pClose = std::search(pData, pEnd, kEnd, kEnd + 2);
+    if (pClose == pEnd) {
         return false;
     }
-    p += 6;
-    // name = 'value' or name = "value", up to the "?>".
-    for (;;) {
-        while (p < pEnd && IsSpace(*p)) {
-            ++p;
-        }
-        const char* const pName = p;
-        while (p < pEnd && *p != '=' && !IsSpace(*p) && *p != '?') {
-            ++p;
-        }
-        const std::size_t nName = static_cast<std::size_t>(p - pName);
-        while (p < pEnd && IsSpace(*p)) {
-            ++p;
-        }
-        if (nName == 0 || p == pEnd || *p != '=') {
-            return false;
-        }
-        ++p;
-        while (p < pEnd && IsSpace(*p)) {
-            ++p;
-        }
-        if (p == pEnd || (*p != '"' && *p != '\'')) {
-            return false;
-        }
-        const char cQuote = *p++;
-        const char* const pValue = p;
-        while (p < pEnd && *p != cQuote) {
-            ++p;
-        }
-        if (p == pEnd) {
-            return false;
-        }
-        if (nName == 8 && std::memcmp(pName, "encoding", 8) == 0) {
-            strName.assign(pValue, static_cast<std::size_t>(p - pValue));
-            return true;
-        }
-        ++p;
+    COrvelDocument1 doc;
+    COrvelTag1* pRoot = nullptr;
+    if (!doc.Initialize(0, ORVEL_SPACEMODE_TRIM) ||
+        !doc.ReadBytes(pData, static_cast<std::size_t>(pClose + 2 - pData)) || !doc.GetRootTag(&pRoot)) {
+        return false;
     }
+    bool bFound = false;
+    COrvelTag1* pFirst = nullptr;
+    if (pRoot->GetTag(0, &pFirst)) {
+        bFound = pFirst->GetTagMode() == ORVEL_TAGMODE_CONTROL &&
+                 std::strcmp(pFirst->GetName(), "xml") == 0 && pFirst->IsAttrExist("encoding") != 0;
+        if (bFound) {
+            const CString strEncoding = pFirst->GetAttr("encoding");
+            strName.assign(strEncoding.GetString(), static_cast<std::size_t>(strEncoding.GetLength()));
+        }
+        pFirst->Release();
+    }
+    pRoot->Release();
+    return bFound;
 }
 
 bool FindDeclaredEncodingOfInput(const CInputFile& file, std::string& strName) {

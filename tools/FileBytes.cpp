@@ -27,24 +27,6 @@ long long ReadUpTo(int fd, char* p, std::size_t nMax) {
 }
 }  // namespace
 
-bool ReadFileBytes(const char* pszFile, std::string& strBytes) {
-    const int fd = OpenRegularFile(pszFile);
-    if (fd < 0) {
-        return false;
-    }
-    const long long nSize = OpenFileSize(fd);
-    strBytes.clear();
-    bool bOk = nSize >= 0;
-    if (bOk) {
-        strBytes.resize(static_cast<std::size_t>(nSize));
-        const long long nRead = ReadUpTo(fd, &strBytes[0], strBytes.size());
-        bOk = nRead >= 0;
-        strBytes.resize(bOk ? static_cast<std::size_t>(nRead) : 0);  // shortened meanwhile
-    }
-    close(fd);
-    return bOk;
-}
-
 long long ReadFileRange(const char* pszFile, long long nOffset, char* pBuffer, std::size_t nMax) {
     const int fd = OpenRegularFile(pszFile);
     if (fd < 0) {

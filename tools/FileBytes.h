@@ -1,6 +1,6 @@
-// A regular file's bytes read into memory, for a second look at an input the
-// library has read (a pipe cannot be read twice). Read, not mapped: a file
-// that another program shortens meanwhile cannot end the tool. Opening is the
+// A regular file's bytes, looked at again in pieces where the library has read
+// the input (a pipe cannot be read twice). Read, not mapped: a file that
+// another program shortens meanwhile cannot end the tool. Opening is the
 // system's (FileBytesPosix.cpp, FileBytesWin32.cpp), reading is shared.
 #pragma once
 
@@ -15,9 +15,6 @@ int OpenRegularFile(const char* pszFile);
 // The size of the regular file open at fd; -1 when it cannot be told.
 long long OpenFileSize(int fd);
 
-// Reads the whole file into strBytes: true; false when it is not a regular
-// file or cannot be read.
-bool ReadFileBytes(const char* pszFile, std::string& strBytes);
 // Reads up to nMax bytes of a regular file from nOffset: how many; -1 when it
 // is not a regular file or cannot be read there.
 long long ReadFileRange(const char* pszFile, long long nOffset, char* pBuffer, std::size_t nMax);

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "LossReport.h"
 #include "OutputFiles.h"
 #include "ReplacementFile.h"
 #include "ToolCommands.h"
 #include "ToolDocument.h"
-#include "WriteLoss.h"
 
 namespace {
 const char kStdoutLabel[] = "standard output";

@@ -171,11 +171,17 @@ int ReportWriteFailure(const CToolContext& context, const char* pszLabel, int nE
     return 2;
 }
 
-CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus) {
+CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus,
+                                   EReadAs eReadAs) {
     CToolDocumentPtr doc = NewToolDocument(context);
     if (!doc) {
         nStatus = 2;
         return nullptr;
+    }
+    if (eReadAs == kReadWithoutTree) {
+        doc->ReadWithoutTree();
+    } else if (eReadAs == kReadTreeAndTagStarts) {
+        doc->KeepTagStarts();
     }
     if (!ReadToolDocument(context, *doc, file)) {
         nStatus = ReportReadFailure(context, *doc, file);

@@ -25,18 +25,21 @@ public:
     }
     // Bytes given to ReadFileData's callers since construction.
     long long BytesRead() const { return m_nBytesRead; }
-    // The lines that a write of the tree gives, where known (0: not known),
-    // for the share its progress bar shows.
-    long long LineCount() const { return m_nLineCount; }
-    void SetLineCount(long long nLines) { m_nLineCount = nLines; }
+    // The lines that the file form of the tree gives (one a tag, one more the
+    // end tag of each element with children), for the share its progress bar
+    // shows: as its reads counted them.
+    long long LineCount() const { return m_nTakenLines + m_record.nTags + m_record.nParents; }
     // A tree made from source's (a conversion) takes source's bytes, which
     // decide whether its write shows a progress bar, and its line count.
     void TakeSizesOf(const CToolDocument& source) {
         m_nBytesRead = source.m_nBytesRead;
-        m_nLineCount = source.m_nLineCount;
+        m_nTakenLines = source.LineCount();
     }
-    // What its reads changed that the tree does not show (trimmed and replaced attributes).
+    // What its reads met that the tree does not show (OrvelReadRecord.h).
     const stOrvelReadRecord& ReadRecord() const { return m_record; }
+    // The following reads keep no tree (a check), or keep the offset of each tag (a conversion).
+    void ReadWithoutTree() { OrvelReadWithoutTree(this, 1); }
+    void KeepTagStarts() { m_record.bTagStarts = true; }
     // The bar that the following reads or writes advance; null for none.
     void SetProgress(CProgressBar* pProgress) { m_pProgress = pProgress; }
     // Where WriteFile's lines go: the tool's output, whose error the tool
@@ -49,7 +52,7 @@ protected:
 
 private:
     long long m_nBytesRead = 0;
-    long long m_nLineCount = 0;
+    long long m_nTakenLines = 0;
     stOrvelReadRecord m_record;
     CProgressBar* m_pProgress = nullptr;
     CToolOutput* m_pOutput = nullptr;
@@ -73,9 +76,17 @@ bool ReadToolDocument(const CToolContext& context, CToolDocument& doc, const CIn
 // markup error or an empty file, 2 when the file could not be read.
 int ReportReadFailure(const CToolContext& context, const CToolDocument& doc, const CInputFile& file);
 
+// How ReadInputDocument reads.
+enum EReadAs {
+    kReadTree,             // the whole tree
+    kReadWithoutTree,      // no tree: the record only (check)
+    kReadTreeAndTagStarts  // the whole tree, with each tag's offset in the record (convert)
+};
+
 // A new document holding the file, read whole; null after a failure, which is
 // reported, with its exit status in nStatus.
-CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus);
+CToolDocumentPtr ReadInputDocument(const CToolContext& context, const CInputFile& file, int& nStatus,
+                                   EReadAs eReadAs = kReadTree);
 
 // Reports the document's last report as "LABEL:LINE:COLUMN: CODE MESSAGE"
 // (position and code only when it has them), as "LABEL: REASON: CODE MESSAGE"

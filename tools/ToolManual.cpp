@@ -10,7 +10,9 @@ Commands:
   check FILE...    Read each file. A good one gives "FILE: ok, N tags" (every
                    tag at every depth) on standard output; a bad one gives
                    "FILE:LINE:COLUMN: CODE MESSAGE" on standard error, and the
-                   next file is read.
+                   next file is read. The read keeps no tree: its memory is
+                   that of the elements open at a time, a few MiB for a file
+                   of any size, with the same results, reports and places.
     --strict       what a write would lose or change (below) is an error:
                    no "ok" line, exit status 1
   format FILE      Write the document one tag a line, four spaces a level.
@@ -81,11 +83,13 @@ Options for every command:
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines
                    asked for are still written)
-  --threads N      check, format, compact and convert: read a large document
+  --threads N      format, compact and convert: read a large document
                    (8 MiB or more) on up to N threads, 0 for one a core; the
                    tree, the messages and the exit status are those of a read
                    on one thread (the default, 1). A file is then read whole
-                   before its markup is read, so its progress bar runs ahead
+                   before its markup is read, so its progress bar runs ahead.
+                   check takes it too, and reads on one thread: it keeps no
+                   tree, and holds a few chunks of the file, not all of it
   --raw-messages   the library's Japanese messages also in another language
                    or where the terminal cannot show them (escaped there),
                    instead of English texts
@@ -108,8 +112,9 @@ tag, of which the last value is kept (an element's text trimmed of its white
 space is not). check, format and compact say so on standard error, the first
 of each kind with its place and the count when there are more:
   m.xml:1:4: warning: the text of <p> beside its child elements is not written
-Positions come from a second look at the file; from a pipe only the lost text
-and the markup that would not read back are found, without their place.
+The read itself finds them and their places, from a pipe as from a file: the
+lost text's first character, the reference's "&", the trimmed value, the "<"
+of the tag whose attribute is given twice or whose markup would not read back.
 
 A document may use what tag documents do not have: a <!DOCTYPE ...>, CDATA
 (<![CDATA[...]]>), a byte order mark, UTF-16 or UTF-32 text, a control tag
@@ -140,8 +145,7 @@ them, with their control characters escaped in the same way. Reading or
 writing a file of more than 8 MiB shows a progress bar on standard error when
 that is a terminal. It fits the terminal's width, also after a resize. The
 writing bar of format and convert shows the share of the lines written,
-counted when the document was looked at for what a write loses; from a pipe,
-the bytes written alone.
+counted by the read, from a pipe too.
 
 Exit status:
   0  every file was read (and written)

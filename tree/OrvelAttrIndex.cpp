@@ -217,7 +217,7 @@ void* COrvelTagData1::NewAttrIndex(const stTagData* pData, bool bTree) {
     return pIndex;
 }
 
-void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths) {
+void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount) {
     // What StoreAttr does for each, with one hash a name and no calls between.
     AttrIndex* pIndex = static_cast<AttrIndex*>(NewAttrIndex(pData, false));
     SetAttrIndex(pData, pIndex);
@@ -233,7 +233,7 @@ void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount, const i
             continue;
         }
         const std::uint64_t h =
-            OrvelHashName(key, attr.pszName, static_cast<std::size_t>(pNameLengths[i]), bNoCase);
+            OrvelHashName(key, attr.pszName, static_cast<std::size_t>(attr.nNameLength), bNoCase);
         const std::uint32_t nHash = SlotHash(h);
         unsigned nSlot = static_cast<unsigned>(h) & nMask;
         for (int nProbe = 0;; ++nProbe, nSlot = (nSlot + 1) & nMask) {
@@ -246,6 +246,7 @@ void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount, const i
             }
             if (slot.nHash == nHash && CompareName(pAttr[slot.nAttr - 1].pszName, attr.pszName) == 0) {
                 pAttr[slot.nAttr - 1].pszValue = attr.pszValue;
+                pAttr[slot.nAttr - 1].nValueLength = attr.nValueLength;
                 NoteReplacedAttr(attr.pszName);
                 break;
             }
@@ -255,8 +256,7 @@ void COrvelTagData1::StoreIndexedAttrs(stTagData* pData, int nAttrCount, const i
                 pData->nAttrCount = nKept;
                 for (; i < nAttrCount; ++i) {
                     const COrvelTagAttrData rest = pAttr[i];
-                    StoreAttr(pData, rest.pszName == nullptr ? "" : rest.pszName, rest.pszName,
-                              rest.pszValue);
+                    StoreAttr(pData, rest.pszName == nullptr ? "" : rest.pszName, rest);
                 }
                 return;
             }
@@ -275,7 +275,8 @@ void COrvelTagData1::BuildAttrIndex(stTagData* pData, int nCount, bool bTree) {
             if (pszKey == nullptr) {
                 continue;
             }
-            const std::uint64_t h = OrvelHashName(m_hashKey, pszKey, std::strlen(pszKey), m_bNoCase);
+            const std::uint64_t h = OrvelHashName(
+                m_hashKey, pszKey, TextOf(pszKey, pData->pAttrArray[k].nNameLength).nLength, m_bNoCase);
             unsigned nSlot = static_cast<unsigned>(h) & pIndex->nMask;
             for (int nProbe = 0; pIndex->aSlot[nSlot].nAttr != 0 && !bTree; ++nProbe) {
                 ORVEL_COUNT_NAME_COMPARISON();

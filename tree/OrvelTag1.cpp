@@ -209,14 +209,6 @@ void COrvelTag1::SetValue(const char* pszValue) {
     }
 }
 
-namespace {
-const char kNoText[] = "";
-
-stOrvelText TextOf(const char* pszText) {
-    return pszText == nullptr ? stOrvelText{kNoText, 0} : stOrvelText{pszText, std::strlen(pszText)};
-}
-}  // namespace
-
 const void* COrvelTag1::Record() {
     // A position names the same record for the store's life, so the record,
     // once found, is kept; one not found yet (a position past the tags made so
@@ -228,53 +220,55 @@ const void* COrvelTag1::Record() {
 }
 
 int COrvelTag1::GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText& value) {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
+    if (COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, name, value)) {
+        return 1;
+    }
     eMode = ORVEL_TAGMODE_NORMAL;
-    const int nFound = COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
-    name = TextOf(pszName);
-    value = TextOf(pszValue);
-    return nFound;
+    name = stOrvelText{"", 0};
+    value = stOrvelText{"", 0};
+    return 0;
 }
 
 ORVEL_TAGMODE COrvelTag1::GetKind() {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
+    stOrvelText name;
+    stOrvelText value;
+    ORVEL_TAGMODE eMode;
+    GetTagTexts(eMode, name, value);
     return eMode;
 }
 
 stOrvelText COrvelTag1::GetNameText() {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
-    return TextOf(pszName);
+    stOrvelText name;
+    stOrvelText value;
+    ORVEL_TAGMODE eMode;
+    GetTagTexts(eMode, name, value);
+    return name;
 }
 
 stOrvelText COrvelTag1::GetValueText() {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NORMAL;
-    COrvelTagData1::ViewOfRecord(Record()).GetTagTexts(eMode, pszName, pszValue);
-    return TextOf(pszValue);
+    stOrvelText name;
+    stOrvelText value;
+    ORVEL_TAGMODE eMode;
+    GetTagTexts(eMode, name, value);
+    return value;
 }
 
 int COrvelTag1::GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value) {
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    const int nFound = COrvelTagData1::ViewOfRecord(Record()).GetAttrTexts(nIndex, pszName, pszValue);
-    name = TextOf(pszName);
-    value = TextOf(pszValue);
-    return nFound;
+    const COrvelTagData1::CTagView view = COrvelTagData1::ViewOfRecord(Record());
+    if (view.GetAttrTexts(nIndex, name, value)) {
+        return view.GetAttrCount();
+    }
+    name = stOrvelText{"", 0};
+    value = stOrvelText{"", 0};
+    return 0;
 }
 
 int COrvelTag1::GetAttrText(const char* pszName, stOrvelText& value) {
-    const char* pszValue = nullptr;
-    const int nFound = Record() == nullptr ? 0 : m_pTagData->GetAttrText(m_posTag, pszName, pszValue);
-    value = TextOf(pszValue);
-    return nFound;
+    if (Record() == nullptr) {
+        value = stOrvelText{"", 0};
+        return 0;
+    }
+    return m_pTagData->GetAttrText(m_posTag, pszName, value);
 }
 
 int COrvelTag1::GetRelative(ORVEL_RELATIVE eRelative, COrvelTag1** ppTag) {
@@ -300,13 +294,13 @@ int COrvelTag1::GetRelative(ORVEL_RELATIVE eRelative, COrvelTag1** ppTag) {
 
 int COrvelTag1::MoveToSibling(int nStep) {
     const void* pRecord = Record();
-    const COrvelTagPosition pos =
-        pRecord == nullptr ? COrvelTagPosition() : m_pTagData->GetSiblingPosition(pRecord, nStep);
-    if (pos.IsInvalid()) {
+    COrvelTagPosition pos;
+    const void* pSibling = pRecord == nullptr ? nullptr : m_pTagData->GetSiblingRecord(pRecord, nStep, pos);
+    if (pSibling == nullptr) {
         return 0;
     }
     m_posTag = pos;
-    m_pRecord = m_pTagData->GetTagRecord(pos);
+    m_pRecord = pSibling;
     return 1;
 }
 

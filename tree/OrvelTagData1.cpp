@@ -1,6 +1,7 @@
 #include "OrvelTagData1.h"
 
 #include <cstring>
+#include <utility>
 
 #include "OrvelCodePage.h"
 #include "OrvelMemory.h"
@@ -33,8 +34,10 @@ COrvelTagData1::COrvelTagData1()
       m_eSpaceMode(ORVEL_SPACEMODE_TRIM),
       m_nTagCount(0),
       m_posRoot(-1),
+      m_pStrSpare(nullptr),
       m_pStrNext(nullptr),
       m_pStrEnd(nullptr),
+      m_pListSpare(nullptr),
       m_pListNext(nullptr),
       m_pListEnd(nullptr),
       m_hashKey(OrvelProcessHashKey()) {}
@@ -44,31 +47,39 @@ COrvelTagData1::~COrvelTagData1() {
     for (int i = 0; i < m_arrTagBlock.GetSize(); ++i) {
         OrvelFree(m_arrTagBlock[i]);
     }
-    for (int i = 0; i < m_arrStrBlock.GetSize(); ++i) {
-        OrvelFree(m_arrStrBlock[i]);
+    for (CPtrArray* pBlocks : {&m_arrStrBlock, &m_arrStrOwn, &m_arrListBlock, &m_arrListOwn}) {
+        for (int i = 0; i < pBlocks->GetSize(); ++i) {
+            OrvelFree((*pBlocks)[i]);
+        }
     }
-    for (int i = 0; i < m_arrListBlock.GetSize(); ++i) {
-        OrvelFree(m_arrListBlock[i]);
-    }
+    OrvelFree(m_pStrSpare);
+    OrvelFree(m_pListSpare);
 }
 
 int COrvelTagData1::Initialize(int bNoCase, ORVEL_SPACEMODE eSpaceMode) {
     m_bNoCase = bNoCase;
     m_eSpaceMode = eSpaceMode;
     int n = 0;
-    NewTagData(nullptr, ORVEL_TAGMODE_NORMAL, 0, n);
+    NewTagData(nullptr, 0, ORVEL_TAGMODE_NORMAL, 0, n);
     m_posRoot = COrvelTagPosition(n);
     return 1;
 }
 
 void COrvelTagData1::AddTagBlock() {
+    static_assert(sizeof(void*) != 8 || sizeof(stTagData) == 64, "a record of a 64-bit store is 64 bytes");
     // Records are cleared one by one as they are made: a small tree touches
     // only the first pages of its block.
     AllocRecorded(m_arrTagBlock, sizeof(stTagData) * TAG_BLOCK_SIZE);
 }
 
-const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) {
-    if (nLength == 0 || *pText == 0) {
+const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength, std::size_t& nStored) {
+    const void* pZero = nLength == 0 ? nullptr : std::memchr(pText, 0, nLength);
+    nStored = pZero == nullptr ? nLength : static_cast<std::size_t>(static_cast<const char*>(pZero) - pText);
+    return AllocText(pText, nStored);
+}
+
+const char* COrvelTagData1::AllocText(const char* pText, std::size_t nLength) {
+    if (nLength == 0) {
         return nullptr;
     }
     char* pCopy = AllocTextSpace(nLength + 1);
@@ -77,12 +88,23 @@ const char* COrvelTagData1::AllocString(const char* pText, std::size_t nLength) 
     return pCopy;
 }
 
+namespace {
+// A block of nSize bytes recorded in arrBlocks: the spare one when there is one.
+void* NewBlock(CPtrArray& arrBlocks, void*& pSpare, std::size_t nSize) {
+    if (pSpare == nullptr) {
+        return AllocRecorded(arrBlocks, nSize);
+    }
+    arrBlocks.Add(pSpare);
+    return std::exchange(pSpare, nullptr);
+}
+}  // namespace
+
 char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
     if (nSize > STR_BLOCK_SIZE) {
-        return static_cast<char*>(AllocRecorded(m_arrStrBlock, nSize));
+        return static_cast<char*>(AllocRecorded(m_arrStrOwn, nSize));
     }
     // The rest of the current block stays empty for good.
-    char* pBlock = static_cast<char*>(AllocRecorded(m_arrStrBlock, STR_BLOCK_SIZE));
+    char* pBlock = static_cast<char*>(NewBlock(m_arrStrBlock, m_pStrSpare, STR_BLOCK_SIZE));
     m_pStrNext = pBlock + nSize;
     m_pStrEnd = pBlock + STR_BLOCK_SIZE;
     return pBlock;
@@ -90,12 +112,70 @@ char* COrvelTagData1::AllocStringSpace(std::size_t nSize) {
 
 void* COrvelTagData1::AllocListSpace(std::size_t nSize) {
     if (nSize > kListBlockSize / 4) {  // a long list gets an allocation of its own
-        return AllocRecorded(m_arrListBlock, nSize);
+        return AllocRecorded(m_arrListOwn, nSize);
     }
-    char* pBlock = static_cast<char*>(AllocRecorded(m_arrListBlock, kListBlockSize));
+    char* pBlock = static_cast<char*>(NewBlock(m_arrListBlock, m_pListSpare, kListBlockSize));
     m_pListNext = pBlock + nSize;
     m_pListEnd = pBlock + kListBlockSize;
     return pBlock;
+}
+
+COrvelTagData1::CMark COrvelTagData1::MarkAfter(CPooledTag tag) const {
+    CMark mark;
+    stTagData* pData = tag.m_pData;
+    if (pData == nullptr) {
+        return mark;
+    }
+    mark.m_pTag = pData;
+    mark.m_pChildArray = pData->pChildArray;
+    mark.m_nChildCount = pData->nChildCount;
+    mark.m_nTagCount = m_nTagCount;
+    mark.m_nStrBlocks = m_arrStrBlock.GetSize();
+    mark.m_nStrOwn = m_arrStrOwn.GetSize();
+    mark.m_nListBlocks = m_arrListBlock.GetSize();
+    mark.m_nListOwn = m_arrListOwn.GetSize();
+    mark.m_pStrNext = m_pStrNext;
+    mark.m_pStrEnd = m_pStrEnd;
+    mark.m_pListNext = m_pListNext;
+    mark.m_pListEnd = m_pListEnd;
+    return mark;
+}
+
+namespace {
+// Gives up the blocks recorded from nKeep on: one is kept as the spare, when
+// pSpare has room for it, so that a read that lets go of its tags again and
+// again does not allocate and free a block each time.
+void FreeBlocksFrom(CPtrArray& arrBlocks, int nKeep, void** pSpare) {
+    for (int i = nKeep; i < arrBlocks.GetSize(); ++i) {
+        if (pSpare != nullptr && *pSpare == nullptr) {
+            *pSpare = arrBlocks[i];
+        } else {
+            OrvelFree(arrBlocks[i]);
+        }
+    }
+    arrBlocks.Truncate(nKeep);
+}
+}  // namespace
+
+void COrvelTagData1::LetGoSince(const CMark& mark) {
+    // Everything made since the mark lies behind it: records of higher index,
+    // texts and lists in the free room of the blocks then current or in later
+    // blocks. The marked tag's child list lies before it, unchanged.
+    stTagData* pData = mark.m_pTag;
+    if (pData == nullptr) {
+        return;
+    }
+    pData->pChildArray = mark.m_pChildArray;
+    pData->nChildCount = mark.m_nChildCount;
+    m_nTagCount = mark.m_nTagCount;
+    FreeBlocksFrom(m_arrStrBlock, mark.m_nStrBlocks, &m_pStrSpare);
+    FreeBlocksFrom(m_arrStrOwn, mark.m_nStrOwn, nullptr);
+    m_pStrNext = mark.m_pStrNext;
+    m_pStrEnd = mark.m_pStrEnd;
+    FreeBlocksFrom(m_arrListBlock, mark.m_nListBlocks, &m_pListSpare);
+    FreeBlocksFrom(m_arrListOwn, mark.m_nListOwn, nullptr);
+    m_pListNext = mark.m_pListNext;
+    m_pListEnd = mark.m_pListEnd;
 }
 
 COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char* pszName,
@@ -105,10 +185,12 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
+    std::size_t nNameLength = 0;
+    const char* pszPooledName = AllocString(pszName, nNameLength);
     int n = 0;
-    stTagData* pData = NewTagData(AllocString(pszName), eMode, 0, n);
+    stTagData* pData = NewTagData(pszPooledName, nNameLength, eMode, 0, n);
     if (pszValue != nullptr) {
-        pData->pszValue = AllocString(pszValue);
+        pData->pszValue = AllocString(pszValue, pData->nValueLength);
     }
     return AddChild(pParent, pData);
 }
@@ -119,8 +201,10 @@ COrvelTagPosition COrvelTagData1::AddTag(COrvelTagPosition posParent, const char
     if (pParent == nullptr) {
         return COrvelTagPosition();
     }
+    std::size_t nStored = 0;
+    const char* pszPooledName = AllocString(pName, nNameLength, nStored);
     int n = 0;
-    return AddChild(pParent, NewTagData(AllocString(pName, nNameLength), eMode, nAttrCount, n));
+    return AddChild(pParent, NewTagData(pszPooledName, nStored, eMode, nAttrCount, n));
 }
 
 COrvelTagPosition COrvelTagData1::InsertTag(COrvelTagPosition posParent, int nIndex, const char* pszName,
@@ -250,12 +334,17 @@ int COrvelTagData1::SetName(COrvelTagPosition pos, const char* pszName) {
     if (pData == nullptr) {
         return 0;
     }
-    pData->pszName = AllocString(pszName);
+    pData->pszName = AllocString(pszName, pData->nNameLength);
     return 1;
 }
 
 int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pszValue) {
-    return SetValue(pos, pszValue, pszValue == nullptr ? 0 : std::strlen(pszValue));
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    pData->pszValue = AllocString(pszValue, pData->nValueLength);
+    return 1;
 }
 
 int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pValue, std::size_t nLength) {
@@ -263,7 +352,7 @@ int COrvelTagData1::SetValue(COrvelTagPosition pos, const char* pValue, std::siz
     if (pData == nullptr) {
         return 0;
     }
-    pData->pszValue = AllocString(pValue, nLength);
+    pData->pszValue = AllocString(pValue, nLength, pData->nValueLength);
     return 1;
 }
 
@@ -321,8 +410,16 @@ int COrvelTagData1::IsAttrExist(COrvelTagPosition pos, const char* pszName) {
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pszName, const char* pszValue) {
-    return SetAttr(pos, pszName, pszName == nullptr ? 0 : std::strlen(pszName), pszValue,
-                   pszValue == nullptr ? 0 : std::strlen(pszValue));
+    stTagData* pData = GetTagData(pos);
+    if (pData == nullptr) {
+        return 0;
+    }
+    COrvelTagAttrData attr;
+    attr.pszName = AllocString(pszName, attr.nNameLength);
+    attr.pszValue = AllocString(pszValue, attr.nValueLength);
+    // An empty name is looked up as "", which no stored name equals.
+    StoreAttr(pData, pszName == nullptr ? nullptr : (attr.pszName == nullptr ? "" : attr.pszName), attr);
+    return 1;
 }
 
 int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_t nNameLength,
@@ -331,18 +428,18 @@ int COrvelTagData1::SetAttr(COrvelTagPosition pos, const char* pName, std::size_
     if (pData == nullptr) {
         return 0;
     }
-    const char* pszName = AllocString(pName, nNameLength);
-    const char* pszValue = AllocString(pValue, nValueLength);
-    // An empty name is looked up as "", which no stored name equals.
-    StoreAttr(pData, pName == nullptr ? nullptr : (pszName == nullptr ? "" : pszName), pszName, pszValue);
+    COrvelTagAttrData attr;
+    attr.pszName = AllocString(pName, nNameLength, attr.nNameLength);
+    attr.pszValue = AllocString(pValue, nValueLength, attr.nValueLength);
+    StoreAttr(pData, pName == nullptr ? nullptr : (attr.pszName == nullptr ? "" : attr.pszName), attr);
     return 1;
 }
 
-void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths) {
+void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount) {
     // Attribute i moves to the end of those kept so far, or gives its value to
     // an earlier one: the array as the same attributes set one by one leave it.
     if (nAttrCount > kAttrIndexThreshold) {
-        StoreIndexedAttrs(pData, nAttrCount, pNameLengths);
+        StoreIndexedAttrs(pData, nAttrCount);
         return;
     }
     COrvelTagAttrData* pAttr = pData->pAttrArray;
@@ -356,6 +453,7 @@ void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNa
         }
         if (j < nKept) {
             pAttr[j].pszValue = attr.pszValue;
+            pAttr[j].nValueLength = attr.nValueLength;
             NoteReplacedAttr(attr.pszName);
         } else {
             pAttr[nKept++] = attr;
@@ -364,13 +462,13 @@ void COrvelTagData1::StoreAttrs(stTagData* pData, int nAttrCount, const int* pNa
     pData->nAttrCount = nKept;
 }
 
-void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
-                               const char* pszValue) {
+void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const COrvelTagAttrData& attr) {
     const int i = pszKey != nullptr && AttrIndexOf(pData) != nullptr ? FindOrIndexAttr(pData, pszKey)
                                                                      : FindAttr(pData, pszKey);
     if (i >= 0) {
-        pData->pAttrArray[i].pszValue = pszValue;
-        NoteReplacedAttr(pszName);
+        pData->pAttrArray[i].pszValue = attr.pszValue;
+        pData->pAttrArray[i].nValueLength = attr.nValueLength;
+        NoteReplacedAttr(attr.pszName);
         return;
     }
     const int n = pData->nAttrCount;
@@ -385,8 +483,7 @@ void COrvelTagData1::StoreAttr(stTagData* pData, const char* pszKey, const char*
         pData->pAttrArray = pNew;  // the old array stays in the arena until the store goes
         pData->nAttrCapacity = nCapacity;
     }
-    pData->pAttrArray[n].pszName = pszName;
-    pData->pAttrArray[n].pszValue = pszValue;
+    pData->pAttrArray[n] = attr;
     if (pData->nAttrCapacity > kAttrIndexThreshold) {
         IndexAttrs(pData, pOldIndex);
     }

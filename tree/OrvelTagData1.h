@@ -13,13 +13,26 @@
 #include "OrvelNameHash.h"
 #include "OrvelOutOfLine.h"
 #include "OrvelString.h"
+#include "OrvelTag1.h"
 #include "OrvelTagTypes.h"
 #include "VornBase.h"
 
-// One attribute as kept in the store.
+// The length the store keeps beside a text, in a field of type Length: its
+// bytes up to the zero after them, or the field's highest value for a text of
+// that many bytes or more, whose length is measured when it is asked for (see
+// COrvelTagData1::TextOf).
+template <class Length>
+Length OrvelKeptLength(std::size_t nLength) {
+    const Length nLong = static_cast<Length>(~Length());
+    return nLength < nLong ? static_cast<Length>(nLength) : nLong;
+}
+
+// One attribute as kept in the store: its texts (null for none) and their lengths (0 for none).
 struct COrvelTagAttrData {
     const char* pszName = nullptr;
     const char* pszValue = nullptr;
+    std::uint32_t nNameLength = 0;
+    std::uint32_t nValueLength = 0;
 };
 
 class COrvelTagData1 : public CVornBaseClass {
@@ -114,19 +127,20 @@ public:
     };
     CPooledTag GetPooledTag(COrvelTagPosition pos) const { return CPooledTag(GetTagData(pos)); }
     // AddTag, SetAttr and SetValue for texts already in this store's pool:
-    // zero-terminated and not empty, or null for none (an empty text); kept as
-    // they are, with no copy. AddPooledTag makes the tag with room for
-    // nAttrCount attributes, which the caller writes in place (*ppAttrs; null
-    // when the parent is null, and then so is the tag) and then stores with
+    // zero-terminated and not empty, with their lengths (no zero byte before
+    // the end), or null and 0 for none (an empty text); kept as they are, with
+    // no copy. AddPooledTag makes the tag with room for nAttrCount attributes,
+    // which the caller writes in place, lengths included (*ppAttrs; null when
+    // the parent is null, and then so is the tag) and then stores with
     // SetPooledAttrs.
-    CPooledTag AddPooledTag(CPooledTag parent, const char* pszName, ORVEL_TAGMODE eMode, int nAttrCount,
-                            COrvelTagAttrData** ppAttrs) {
+    CPooledTag AddPooledTag(CPooledTag parent, const char* pszName, int nNameLength, ORVEL_TAGMODE eMode,
+                            int nAttrCount, COrvelTagAttrData** ppAttrs) {
         if (parent.m_pData == nullptr) {
             *ppAttrs = nullptr;
             return CPooledTag();
         }
         int n = 0;
-        stTagData* pData = NewTagData(pszName, eMode, nAttrCount, n);
+        stTagData* pData = NewTagData(pszName, static_cast<std::size_t>(nNameLength), eMode, nAttrCount, n);
         *ppAttrs = pData->pAttrArray;
         AddChild(parent.m_pData, pData);
         return CPooledTag(pData);
@@ -138,8 +152,8 @@ public:
     const char* LastReplacedAttrName() const { return m_pszLastReplaced; }
     // The nAttrCount attributes written in the room, stored as SetAttr stores
     // them one by one: one whose name equals an earlier one's gives that one its
-    // value and goes; unnamed ones stay. pNameLengths holds the names' lengths.
-    int SetPooledAttrs(CPooledTag tag, int nAttrCount, const int* pNameLengths) {
+    // value and goes; unnamed ones stay.
+    int SetPooledAttrs(CPooledTag tag, int nAttrCount) {
         stTagData* pData = tag.m_pData;
         if (pData == nullptr) {
             return 0;
@@ -148,23 +162,60 @@ public:
                                 NamesDifferInFirstByte(pData->pAttrArray, nAttrCount))) {
             pData->nAttrCount = nAttrCount;  // no two names can be equal
         } else {
-            StoreAttrs(pData, nAttrCount, pNameLengths);
+            StoreAttrs(pData, nAttrCount);
         }
         return 1;
     }
-    int SetPooledValue(CPooledTag tag, const char* pszValue) {
+    int SetPooledValue(CPooledTag tag, const char* pszValue, int nLength) {
         stTagData* pData = tag.m_pData;
         if (pData == nullptr) {
             return 0;
         }
         pData->pszValue = pszValue;
+        pData->nValueLength = OrvelKeptLength<std::uint16_t>(static_cast<std::size_t>(nLength));
         return 1;
     }
 
-    // One tag's record as the writer reads it, looked up once instead of on every
-    // call: the stored texts themselves, pointers into the pool (null for no
-    // text) that stay valid as long as the store. See CTagView below.
+    // The answers of a view (below) for a tag the parser holds, and the number of its children.
     class CTagView;
+    static CTagView ViewOfPooled(CPooledTag tag);
+    static int GetChildCount(CPooledTag tag) { return tag.m_pData == nullptr ? 0 : tag.m_pData->nChildCount; }
+
+    // Beyond the described operations, for a read that keeps no tree: the
+    // store as it is just after a tag was made whole (its texts and
+    // attributes, its children so far), and the way back to that.
+    class CMark {
+    public:
+        CMark() = default;
+
+    private:
+        friend class COrvelTagData1;
+        stTagData* m_pTag = nullptr;
+        std::uint32_t* m_pChildArray = nullptr;
+        int m_nChildCount = 0;
+        int m_nTagCount = 0;
+        int m_nStrBlocks = 0;
+        int m_nStrOwn = 0;
+        int m_nListBlocks = 0;
+        int m_nListOwn = 0;
+        char* m_pStrNext = nullptr;
+        char* m_pStrEnd = nullptr;
+        char* m_pListNext = nullptr;
+        char* m_pListEnd = nullptr;
+    };
+    CMark MarkAfter(CPooledTag tag) const;
+    // Whether the mark is of the tag's parent.
+    static bool IsMarkOfParent(const CMark& mark, CPooledTag tag) {
+        return mark.m_pTag != nullptr && tag.m_pData != nullptr && tag.m_pData->nParent == mark.m_pTag->nSelf;
+    }
+    // Lets go of every tag, text and list made since the mark: the marked tag
+    // has the children it had then, and the room of the others is used again.
+    // Positions of the tags let go of name no tag from then on.
+    void LetGoSince(const CMark& mark);
+
+    // One tag's record as the writer reads it, looked up once instead of on every
+    // call: the stored texts themselves, in the pool, with their lengths ("" for
+    // no text), valid as long as the store. See CTagView below.
     CTagView GetTagView(COrvelTagPosition pos) const;
 
     // Beyond the described operations, for handles that walk the tree every way
@@ -188,14 +239,40 @@ public:
         const stTagData* pData = Record(pRecord);
         return GetTagPosition(COrvelTagPosition(pData->nParent), pData->nSlot + nStep);
     }
+    // The same, for a walk: the sibling's record, its position in pos; null past
+    // either end and for a tag without a parent.
+    const void* GetSiblingRecord(const void* pRecord, int nStep, COrvelTagPosition& pos) const {
+        const stTagData* pData = Record(pRecord);
+        if (pData == nullptr || pData->nParent < 0) {
+            return nullptr;
+        }
+        const stTagData* pParent = GetTagData(COrvelTagPosition(pData->nParent));
+        const int nSlot = pData->nSlot + nStep;
+        if (pParent == nullptr ||
+            static_cast<unsigned>(nSlot) >= static_cast<unsigned>(pParent->nChildCount)) {
+            return nullptr;
+        }
+        pos = COrvelTagPosition(static_cast<int>(pParent->pChildArray[nSlot]));
+        return GetTagData(pos);
+    }
     // The place of the record's tag among its parent's children; -1 without a parent.
     static int GetPlace(const void* pRecord) { return pRecord == nullptr ? -1 : Record(pRecord)->nSlot; }
-    // GetAttr by name, giving the stored text (null for none): no copy.
-    int GetAttrText(COrvelTagPosition pos, const char* pszName, const char*& pszValue) {
+    // GetAttr by name, giving the stored text ("" for none): no copy.
+    int GetAttrText(COrvelTagPosition pos, const char* pszName, stOrvelText& value) {
         stTagData* pData = GetTagData(pos);
         const int i = pData == nullptr ? -1 : FindAttr(pData, pszName);
-        pszValue = i < 0 ? nullptr : pData->pAttrArray[i].pszValue;
+        value = i < 0 ? TextOf(nullptr, 0)
+                      : TextOf(pData->pAttrArray[i].pszValue, pData->pAttrArray[i].nValueLength);
         return i < 0 ? 0 : 1;
+    }
+    // A stored text and its kept length as a text: "" for none.
+    template <class Length>
+    static stOrvelText TextOf(const char* pszText, Length nLength) {
+        if (pszText == nullptr) {
+            return stOrvelText{"", 0};
+        }
+        return stOrvelText{pszText,
+                           nLength != static_cast<Length>(~Length()) ? nLength : std::strlen(pszText)};
     }
     // AddTag at place nIndex of the parent's children (0 to their count; the
     // children from there move one place on): the new tag's position; the
@@ -231,11 +308,16 @@ private:
         int nSelf;        // the record's own index
         int nParent;      // the parent's index; -1 for the root and for a tag taken out of the tree
         int nSlot;        // the tag's place in its parent's child list; -1 when it has no parent
+        // The texts' lengths (OrvelKeptLength; 0 for none), in what would be
+        // the record's padding: a record stays 64 bytes.
+        std::uint16_t nNameLength;
+        std::uint16_t nValueLength;
     };
 
     static const stTagData* Record(const void* pRecord) { return static_cast<const stTagData*>(pRecord); }
     // A new record, its index in n.
-    stTagData* NewTagData(const char* pszPooledName, ORVEL_TAGMODE eMode, int nAttrCount, int& n) {
+    stTagData* NewTagData(const char* pszPooledName, std::size_t nNameLength, ORVEL_TAGMODE eMode,
+                          int nAttrCount, int& n) {
         n = m_nTagCount++;
         if ((n >> TAG_BLOCK_SHIFT) == m_arrTagBlock.GetSize()) {
             AddTagBlock();  // also after an earlier block failed to be made
@@ -248,6 +330,7 @@ private:
         pData->nSlot = -1;
         pData->eTagMode = eMode;
         pData->pszName = pszPooledName;
+        pData->nNameLength = OrvelKeptLength<std::uint16_t>(nNameLength);
         if (nAttrCount > 0) {
             pData->pAttrArray = AllocAttrArray(nAttrCount);
             pData->nAttrCapacity = nAttrCount;
@@ -304,11 +387,31 @@ private:
                    : std::strcmp(pszStored, pszQuery);
     }
     int CountNamedChildren(COrvelTagPosition posParent, const char* pszName);
-    const char* AllocString(const char* pszText) {
-        return pszText == nullptr ? nullptr : AllocString(pszText, std::strlen(pszText));
+    // A pooled copy of the text with a zero after it, its length in nStored;
+    // null and 0 for an empty text. A text given with its length is read up to
+    // a zero byte among its bytes, as the zero-terminated form reads it.
+    const char* AllocString(const char* pszText, std::size_t& nStored) {
+        nStored = pszText == nullptr ? 0 : std::strlen(pszText);
+        return AllocText(pszText, nStored);
     }
-    // A pooled copy of nLength bytes with a zero after them; null for an empty text.
-    const char* AllocString(const char* pText, std::size_t nLength);
+    const char* AllocString(const char* pText, std::size_t nLength, std::size_t& nStored);
+    // The copy of nLength bytes that hold no zero byte.
+    const char* AllocText(const char* pText, std::size_t nLength);
+    // The same, their kept lengths set in the field nKept.
+    template <class Length>
+    const char* AllocString(const char* pszText, Length& nKept) {
+        std::size_t n = 0;
+        const char* psz = AllocString(pszText, n);
+        nKept = OrvelKeptLength<Length>(n);
+        return psz;
+    }
+    template <class Length>
+    const char* AllocString(const char* pText, std::size_t nLength, Length& nKept) {
+        std::size_t n = 0;
+        const char* psz = AllocString(pText, nLength, n);
+        nKept = OrvelKeptLength<Length>(n);
+        return psz;
+    }
     // Room for a text of nSize bytes that the current pool block cannot take.
     ORVEL_COLD char* AllocStringSpace(std::size_t nSize);
     int GetNoCase() const { return m_bNoCase; }
@@ -365,10 +468,9 @@ private:
         return true;
     }
     // SetPooledAttrs for two attributes or more.
-    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths);
-    // Gives the attribute found by pszKey the value, or appends (pszName, pszValue).
-    ORVEL_NOINLINE void StoreAttr(stTagData* pData, const char* pszKey, const char* pszName,
-                                  const char* pszValue);
+    ORVEL_NOINLINE void StoreAttrs(stTagData* pData, int nAttrCount);
+    // Gives the attribute found by pszKey the value of attr, or appends attr.
+    ORVEL_NOINLINE void StoreAttr(stTagData* pData, const char* pszKey, const COrvelTagAttrData& attr);
     // The lookup table's part (OrvelAttrIndex.cpp): a tag with more than
     // kAttrIndexThreshold attributes' room. FindIndexedAttr only looks;
     // FindOrIndexAttr looks before a new attribute is stored, and turns the
@@ -379,7 +481,7 @@ private:
     ORVEL_NOINLINE int FindOrIndexAttr(stTagData* pData, const char* pszName);
     ORVEL_NOINLINE void IndexAttrs(stTagData* pData, void* pOldIndex);
     // StoreAttrs for a tag with many: its table made and filled in one pass.
-    void StoreIndexedAttrs(stTagData* pData, int nAttrCount, const int* pNameLengths);
+    void StoreIndexedAttrs(stTagData* pData, int nAttrCount);
     // A table (or with bTree, a tree) of attributes 0 to nCount - 1 in place of
     // the tag's; a table becomes a tree when a probe runs long.
     void BuildAttrIndex(stTagData* pData, int nCount, bool bTree);
@@ -400,9 +502,13 @@ private:
     int m_nTagCount;          // records allocated so far
     COrvelTagPosition m_posRoot;
     CPtrArray m_arrStrBlock;   // every block of the string pool
+    CPtrArray m_arrStrOwn;     // texts longer than a block, each in an allocation of its own
+    void* m_pStrSpare;         // a block a read without tree let go of, for the next one
     char* m_pStrNext;          // the free room of the current pool block (none while there is no block)
     char* m_pStrEnd;           // and its end
     CPtrArray m_arrListBlock;  // every block of the list arena
+    CPtrArray m_arrListOwn;    // long lists, each in an allocation of its own
+    void* m_pListSpare;        // as m_pStrSpare
     char* m_pListNext;         // the free room of the current arena block (none while there is no block)
     char* m_pListEnd;          // and its end
     OrvelHashKey m_hashKey;    // the key of the lookup tables' hash
@@ -417,22 +523,24 @@ class COrvelTagData1::CTagView {
 public:
     explicit CTagView(const stTagData* pData) : m_pData(pData) {}
 
-    int GetTagTexts(ORVEL_TAGMODE& eMode, const char*& pszName, const char*& pszValue) const {
+    // The texts are "" where the tag has none; they are left as they are when there is no tag.
+    int GetTagTexts(ORVEL_TAGMODE& eMode, stOrvelText& name, stOrvelText& value) const {
         if (m_pData == nullptr) {
             return 0;
         }
         eMode = m_pData->eTagMode;
-        pszName = m_pData->pszName;
-        pszValue = m_pData->pszValue;
+        name = TextOf(m_pData->pszName, m_pData->nNameLength);
+        value = TextOf(m_pData->pszValue, m_pData->nValueLength);
         return 1;
     }
     int GetAttrCount() const { return m_pData == nullptr ? 0 : m_pData->nAttrCount; }
-    int GetAttrTexts(int nIndex, const char*& pszName, const char*& pszValue) const {
+    int GetAttrTexts(int nIndex, stOrvelText& name, stOrvelText& value) const {
         if (m_pData == nullptr || nIndex < 0 || nIndex >= m_pData->nAttrCount) {
             return 0;
         }
-        pszName = m_pData->pAttrArray[nIndex].pszName;
-        pszValue = m_pData->pAttrArray[nIndex].pszValue;
+        const COrvelTagAttrData& attr = m_pData->pAttrArray[nIndex];
+        name = TextOf(attr.pszName, attr.nNameLength);
+        value = TextOf(attr.pszValue, attr.nValueLength);
         return 1;
     }
     int GetTagCount() const { return m_pData == nullptr ? 0 : m_pData->nChildCount; }
@@ -453,4 +561,8 @@ inline COrvelTagData1::CTagView COrvelTagData1::GetTagView(COrvelTagPosition pos
 
 inline COrvelTagData1::CTagView COrvelTagData1::ViewOfRecord(const void* pRecord) {
     return CTagView(Record(pRecord));
+}
+
+inline COrvelTagData1::CTagView COrvelTagData1::ViewOfPooled(CPooledTag tag) {
+    return CTagView(tag.m_pData);
 }

@@ -23,8 +23,11 @@ COrvelTagMerge::COrvelTagMerge(COrvelTagData1& main, const stPart* pParts, int n
       m_pParts(pParts),
       m_nParts(nParts),
       m_nMainCount(main.m_nTagCount),
-      m_nStrBlockStart(0),
-      m_nListBlockStart(0) {}
+      m_aBlockStart() {}
+
+CPtrArray COrvelTagData1::*const COrvelTagMerge::s_aBlockLists[kBlockLists] = {
+    &COrvelTagData1::m_arrStrBlock, &COrvelTagData1::m_arrStrOwn, &COrvelTagData1::m_arrListBlock,
+    &COrvelTagData1::m_arrListOwn};
 
 COrvelTagMerge::stTagData* COrvelTagMerge::MainRecord(std::uint32_t nIndex) const {
     return static_cast<stTagData*>(m_arrPlaced[static_cast<int>(nIndex >> COrvelTagData1::TAG_BLOCK_SHIFT)]) +
@@ -129,6 +132,7 @@ void COrvelTagMerge::Prepare() {
             standIn.pChildren = pData->pChildArray == nullptr ? nullptr : pData->pChildArray + nSkip;
             standIn.nChildren = pData->nChildCount - nSkip;
             standIn.pszValue = pData->pszValue;
+            standIn.nValueLength = pData->nValueLength;
             m_arrStandIn.Add(standIn);
             m_arrTarget[standIn.nTarget].nCount += standIn.nChildren;
         }
@@ -145,18 +149,17 @@ void COrvelTagMerge::Prepare() {
                 static_cast<std::uint32_t*>(into.AllocList(sizeof(std::uint32_t) * ListRoom(target.nCount)));
         }
     }
-    int nStrBlocks = 0;
-    int nListBlocks = 0;
-    for (int i = 0; i < m_nParts; ++i) {
-        if (m_pParts[i].pStore != m_pInto) {
-            nStrBlocks += m_pParts[i].pStore->m_arrStrBlock.GetSize();
-            nListBlocks += m_pParts[i].pStore->m_arrListBlock.GetSize();
+    for (int nList = 0; nList < kBlockLists; ++nList) {
+        CPtrArray COrvelTagData1::*const pList = s_aBlockLists[nList];
+        int nBlocks = 0;
+        for (int i = 0; i < m_nParts; ++i) {
+            if (m_pParts[i].pStore != m_pInto) {
+                nBlocks += (m_pParts[i].pStore->*pList).GetSize();
+            }
         }
+        m_aBlockStart[nList] = (into.*pList).GetSize();
+        (into.*pList).SetSize(m_aBlockStart[nList] + nBlocks);
     }
-    m_nStrBlockStart = into.m_arrStrBlock.GetSize();
-    into.m_arrStrBlock.SetSize(m_nStrBlockStart + nStrBlocks);
-    m_nListBlockStart = into.m_arrListBlock.GetSize();
-    into.m_arrListBlock.SetSize(m_nListBlockStart + nListBlocks);
 }
 
 namespace {
@@ -297,25 +300,29 @@ void COrvelTagMerge::Commit() {
         }
         if (standIn.pszValue != nullptr) {
             pData->pszValue = standIn.pszValue;
+            pData->nValueLength = standIn.nValueLength;
         }
     }
     // The parts' texts, lists and arrays now belong to the store merged into.
     COrvelTagData1& into = *m_pInto;
-    int nStr = m_nStrBlockStart;
-    int nList = m_nListBlockStart;
+    for (int nList = 0; nList < kBlockLists; ++nList) {
+        CPtrArray COrvelTagData1::*const pList = s_aBlockLists[nList];
+        int nAt = m_aBlockStart[nList];
+        for (int i = 0; i < m_nParts; ++i) {
+            CPtrArray& blocks = m_pParts[i].pStore->*pList;
+            if (m_pParts[i].pStore != m_pInto) {
+                for (int k = 0; k < blocks.GetSize(); ++k) {
+                    (into.*pList)[nAt++] = blocks[k];
+                }
+                blocks.RemoveAll();
+            }
+        }
+    }
     for (int i = 0; i < m_nParts; ++i) {
         COrvelTagData1& store = *m_pParts[i].pStore;
         if (&store == m_pInto) {
             continue;
         }
-        for (int k = 0; k < store.m_arrStrBlock.GetSize(); ++k) {
-            into.m_arrStrBlock[nStr++] = store.m_arrStrBlock[k];
-        }
-        for (int k = 0; k < store.m_arrListBlock.GetSize(); ++k) {
-            into.m_arrListBlock[nList++] = store.m_arrListBlock[k];
-        }
-        store.m_arrStrBlock.RemoveAll();
-        store.m_arrListBlock.RemoveAll();
         store.m_pStrNext = store.m_pStrEnd = nullptr;
         store.m_pListNext = store.m_pListEnd = nullptr;
     }
@@ -326,8 +333,9 @@ void COrvelTagMerge::Commit() {
         // Part 0's store holds the whole tree: the main store takes it, and
         // gives its own fresh root to part 0's store, which frees it.
         m_main.m_arrTagBlock.Swap(into.m_arrTagBlock);
-        m_main.m_arrStrBlock.Swap(into.m_arrStrBlock);
-        m_main.m_arrListBlock.Swap(into.m_arrListBlock);
+        for (CPtrArray COrvelTagData1::*const pList : s_aBlockLists) {
+            (m_main.*pList).Swap(into.*pList);
+        }
         std::swap(m_main.m_nTagCount, into.m_nTagCount);
         std::swap(m_main.m_pStrNext, into.m_pStrNext);
         std::swap(m_main.m_pStrEnd, into.m_pStrEnd);

@@ -69,6 +69,7 @@ private:
         const std::uint32_t* pChildren = nullptr;
         int nChildren = 0;  // those after the stand-in of the next level
         const char* pszValue = nullptr;
+        std::uint16_t nValueLength = 0;  // as the store keeps it beside the value
     };
 
     // How a part's own records move: nBlocks blocks and nSlots slots on.
@@ -115,6 +116,10 @@ private:
     CArray<stMove> m_arrMove;  // per part
     CArray<stAdopted> m_arrAdopted;
     CArray<int> m_arrLevelTarget;  // per level, the target of the last part's stand-in there
-    int m_nStrBlockStart;          // where the parts' pool blocks go in the main store's list of them
-    int m_nListBlockStart;         // and their arena blocks
+    // The store's lists of allocations that hold texts, child lists and
+    // attribute arrays (pool and arena blocks, and the long ones' own): the
+    // parts' join those of the store merged into.
+    enum { kBlockLists = 4 };
+    static CPtrArray COrvelTagData1::*const s_aBlockLists[kBlockLists];
+    int m_aBlockStart[kBlockLists];  // where the parts' allocations go in each of the lists
 };

@@ -7,6 +7,7 @@
 #include "OrvelMessages.h"
 #include "OrvelOperation.h"
 #include "OrvelTagData1.h"
+#include "OrvelWriter.h"
 
 namespace {
 // Ends a write that failed. The lines the file layer accepted before the
@@ -41,6 +42,20 @@ private:
     const bool* m_pInUse;  // null: the string is let go in any case
 };
 
+// The lines of WriteLines sent to its output while it writes, however it ends.
+class LineOutput {
+public:
+    LineOutput(COrvelDocumentState& state, const COrvelDocumentState::stLineOutput& output) : m_state(state) {
+        m_state.m_pLineOutput = &output;
+    }
+    ~LineOutput() { m_state.m_pLineOutput = nullptr; }
+    LineOutput(const LineOutput&) = delete;
+    LineOutput& operator=(const LineOutput&) = delete;
+
+private:
+    COrvelDocumentState& m_state;
+};
+
 // Gives up the file of a write that an exception leaves (a derived step's own,
 // or one that no handler here takes): the file is closed and its lock released.
 class FileEnd {
@@ -64,10 +79,10 @@ private:
 int COrvelDocument1::WriteString(CString& strOut) {
     const COrvelOperation operation(m_pState, COrvelOperation::WRITE_STRING);
     if (operation.Refused()) {
-        Report(__LINE__, ORVEL_MSG_ECT270);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);
         return 0;
     }
-    if (!CheckReady()) {
+    if (!COrvelDocumentState::CheckReady(*this)) {
         return 0;
     }
     COrvelDocumentState& state = *m_pState;  // made with the tree
@@ -81,18 +96,53 @@ int COrvelDocument1::WriteString(CString& strOut) {
     return 1;
 }
 
+int COrvelDocument1::WriteLines(ORVEL_ENDOFLINE eEndOfLine, PFN_ORVEL_LINE pfnLine, void* pContext) {
+    const COrvelOperation operation(m_pState, COrvelOperation::WRITE_FILE);
+    if (operation.Refused()) {
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);
+        return 0;
+    }
+    if (!COrvelDocumentState::CheckReady(*this)) {
+        return 0;
+    }
+    COrvelDocumentState& state = *m_pState;  // made with the tree
+    if (m_pFile != nullptr) {                // left behind by a derived DataParseTerm
+        m_pFile->Abort();
+        delete m_pFile;
+        m_pFile = nullptr;
+    }
+    const COrvelDocumentState::stLineOutput output{pfnLine, pContext};
+    const LineOutput lineOutput(state, output);
+    const ReusedString line(state.m_strLine, nullptr);
+    const ReusedString valueCopy(state.m_strValueCopy, &state.m_bValueCopyInUse);
+    try {
+        COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
+        m_nIndent = 0;
+        m_eEndOfLine = eEndOfLine;
+        for (int i = 0; i < m_pTagData->GetTagCount(posRoot, nullptr); ++i) {
+            if (!WriteFileData(m_pTagData->GetTagPosition(posRoot, i))) {
+                return 0;
+            }
+        }
+    } catch (CMemoryException* e) {
+        COrvelDocumentState::ReportException(*this, __LINE__, e);
+        return 0;
+    }
+    return 1;
+}
+
 int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode,
                                ORVEL_ENDOFLINE eEndOfLine) {
     const COrvelOperation operation(m_pState, COrvelOperation::WRITE_FILE);
     if (operation.Refused()) {
-        Report(__LINE__, ORVEL_MSG_ECT270);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT270);
         return 0;
     }
     if (pszFileName == nullptr || *pszFileName == 0) {
-        Report(__LINE__, ORVEL_MSG_ECT010);
+        COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT010);
         return 0;
     }
-    if (!CheckReady()) {
+    if (!COrvelDocumentState::CheckReady(*this)) {
         return 0;
     }
     COrvelDocumentState& state = *m_pState;  // made with the tree
@@ -109,7 +159,7 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     try {
         if (!m_pFile->Open(pszFileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
                                             CFile::shareExclusive)) {
-            Report(__LINE__, ORVEL_MSG_ECT030);
+            COrvelDocumentState::Report(*this, __LINE__, ORVEL_MSG_ECT030);
         } else {
             COrvelTagPosition posRoot = m_pTagData->GetRootPosition();
             m_eCharCode = eCharCode;
@@ -122,13 +172,13 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
                     break;
                 }
             }
-            if (!CloseOutput()) {
+            if (!OrvelCloseOutput(*this, *m_pFile)) {
                 nResult = 0;
             }
         }
     } catch (CMemoryException* e) {
         AbortKeepingLines(*m_pFile);
-        ReportException(__LINE__, e);
+        COrvelDocumentState::ReportException(*this, __LINE__, e);
         nResult = 0;
     }
     delete m_pFile;
@@ -136,32 +186,31 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
     return nResult;
 }
 
-int COrvelDocument1::CloseOutput() {
-    // The file layer buffers lines: what it could not write yet is reported
-    // here exactly as a line that failed, and never escapes from the close.
+int OrvelCloseOutput(COrvelDocument1& doc, CFile& file) {
     try {
-        m_pFile->Close();
+        file.Close();
     } catch (CFileException* e) {
-        m_pFile->Abort();
-        ReportException(__LINE__, e);
+        file.Abort();
+        COrvelDocumentState::ReportException(doc, __LINE__, e);
         return 0;
     }
     return 1;
 }
 
 int COrvelDocument1::WriteFileLineData(const char* pszLine) {
-    return PutLine(pszLine, static_cast<unsigned>(std::strlen(pszLine)));
+    return OrvelPutLine(*this, m_pFile, pszLine, static_cast<unsigned>(std::strlen(pszLine)));
 }
 
-int COrvelDocument1::PutLine(const char* pLine, unsigned nLength) {
-    if (m_pFile == nullptr) {
-        return 0;
+int OrvelPutLine(COrvelDocument1& doc, CFile* pFile, const char* pLine, unsigned nLength) {
+    if (pFile == nullptr) {
+        const COrvelDocumentState::stLineOutput* pOutput = COrvelDocumentState::Of(doc).m_pLineOutput;
+        return pOutput != nullptr && pOutput->pfnLine(pOutput->pContext, pLine, nLength) ? 1 : 0;
     }
     try {
-        m_pFile->Write(pLine, nLength);
+        pFile->Write(pLine, nLength);
     } catch (CFileException* e) {
-        AbortKeepingLines(*m_pFile);
-        ReportException(__LINE__, e);
+        AbortKeepingLines(*pFile);
+        COrvelDocumentState::ReportException(doc, __LINE__, e);
         return 0;
     }
     return 1;

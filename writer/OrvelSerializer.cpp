@@ -7,7 +7,7 @@
 // into the output or in copies, so the stored texts never change. The pieces
 // between two calls of a protected step are appended in one go.
 //
-// Two routes, chosen per top-level tag (KeepsOwnSteps): while the document's
+// Two routes, chosen per top-level tag (COrvelDocumentState::KeepsOwnSteps): while the document's
 // write steps are COrvelDocument1's own, the sinks encode values and put line
 // ends themselves, and the tree is walked in one loop, its open elements on a
 // stack of their own (m_arrWriteOpen): no recursion, any depth on any thread
@@ -32,18 +32,19 @@
 #include "OrvelMessages.h"
 #include "OrvelOutOfLine.h"
 #include "OrvelTagData1.h"
+#include "OrvelWriter.h"
 
 namespace {
 const int INDENT_WIDTH = 4;
 
-// A text of the tag store as the writer appends it: no text reads as empty.
+// A text of the tag store as the writer appends it, with the length the store
+// keeps beside it: no text reads as empty.
 struct StoredText {
-    explicit StoredText(const char* psz) : pszText(psz == nullptr ? "" : psz) {
-        const std::size_t n = std::strlen(pszText);
-        if (n > static_cast<std::size_t>(INT_MAX - 1)) {
+    explicit StoredText(const stOrvelText& text) : pszText(text.pText) {
+        if (text.nLength > static_cast<std::size_t>(INT_MAX - 1)) {
             OrvelThrowMemoryException();  // longer than any string can hold
         }
-        nLength = static_cast<int>(n);
+        nLength = static_cast<int>(text.nLength);
     }
     StoredText(const char* psz, int n) : pszText(psz), nLength(n) {}
     const char* pszText;
@@ -80,7 +81,8 @@ const int kIndentRun = static_cast<int>(sizeof(kIndentSpaces)) - 1;
 
 // Puts szBefore, the text and szAfter at p: markup pieces around a text.
 template <int B, int A>
-void PutAround(char* p, const char (&szBefore)[B], const char* pText, int nText, const char (&szAfter)[A]) {
+ORVEL_ALWAYS_INLINE void PutAround(char* p, const char (&szBefore)[B], const char* pText, int nText,
+                                   const char (&szAfter)[A]) {
     p = Put(p, szBefore);
     p = Put(p, pText, nText);
     Put(p, szAfter);
@@ -186,14 +188,26 @@ ORVEL_ALWAYS_INLINE void AppendValueAndEnd(CString& strOut, const EncodedText& v
     p = Put(p, pszName, nNameLength);
     Put(p, ">");
 }
-}  // namespace
+// Hands use the value's text encoded: by the emitter itself, or by
+// ReplacePredefinedEntities on a copy.
+template <bool bOwnSteps, class Use>
+void EncodeValue(COrvelDocumentState& state, const char* pText, int nLength, const Use& use) {
+    if constexpr (bOwnSteps) {
+        use(ToEncode(pText, nLength));
+    } else {
+        ValueCopy copy(state.m_strValueCopy, state.m_bValueCopyInUse);
+        CString& strValue = copy.Hold(pText, nLength);
+        state.ReplacePredefinedEntities(strValue, 0);
+        use(Encoded(strValue));
+    }
+}
 
 // The tag being written, its record looked up once. The protected steps called
 // while it is written may edit the tree through handles, which the view follows.
-class COrvelDocument1::CWrittenTag {
+class WrittenTag {
 public:
-    CWrittenTag(const COrvelDocument1& doc, COrvelTagPosition pos)
-        : m_view(doc.m_pTagData->GetTagView(pos)) {}
+    WrittenTag(const COrvelDocumentState& state, COrvelTagPosition pos)
+        : m_view(state.Tree()->GetTagView(pos)) {}
     ORVEL_ALWAYS_INLINE const COrvelTagData1::CTagView* operator->() const { return &m_view; }
 
 private:
@@ -201,24 +215,22 @@ private:
 };
 
 template <class Sink>
-void COrvelDocument1::AppendAttrList(CWrittenTag& tag, Sink& sink) {
+ORVEL_ALWAYS_INLINE void AppendAttrList(WrittenTag& tag, Sink& sink) {
     for (int i = 0;; ++i) {
-        const char* pszName = nullptr;
-        const char* pszValue = nullptr;
-        if (!tag->GetAttrTexts(i, pszName, pszValue)) {
+        stOrvelText nameText;
+        stOrvelText valueText;
+        if (!tag->GetAttrTexts(i, nameText, valueText)) {
             break;  // i has reached the count, read anew on every pass
         }
-        const StoredText name(pszName);
-        const StoredText value(pszValue);
+        const StoredText name(nameText);
+        const StoredText value(valueText);
         sink.Encode(value.pszText, value.nLength,
                     [&](const EncodedText& encoded) { AppendAttr(sink.Text(), name, encoded); });
     }
 }
 
 template <class Sink>
-void COrvelDocument1::AppendElementValue(const char* pszName, int nNameLength, const char* pszValue,
-                                         Sink& sink) {
-    const StoredText value(pszValue);
+void AppendElementValue(const char* pszName, int nNameLength, const StoredText& value, Sink& sink) {
     const char* pBegin = value.pszText;
     const char* pEnd = pBegin + value.nLength;
     VornBpTrimRange(pBegin, pEnd, VORNBP_TRIM_BOTH);
@@ -229,13 +241,13 @@ void COrvelDocument1::AppendElementValue(const char* pszName, int nNameLength, c
 
 // Ends the document's own walk of the tree, however it ends: the open
 // elements it pushed are let go (a write from a step keeps those below).
-class COrvelDocument1::COpenTags {
+class OpenTags {
 public:
-    explicit COpenTags(CArray<COrvelDocumentState::stOpenTag>& arrOpen)
+    explicit OpenTags(CArray<COrvelDocumentState::stOpenTag>& arrOpen)
         : m_arrOpen(arrOpen), m_nBase(arrOpen.GetSize()) {}
-    ~COpenTags() { m_arrOpen.SetSize(m_nBase); }
-    COpenTags(const COpenTags&) = delete;
-    COpenTags& operator=(const COpenTags&) = delete;
+    ~OpenTags() { m_arrOpen.SetSize(m_nBase); }
+    OpenTags(const OpenTags&) = delete;
+    OpenTags& operator=(const OpenTags&) = delete;
 
     bool Empty() const { return m_arrOpen.GetSize() == m_nBase; }
     COrvelDocumentState::stOpenTag& Top() { return m_arrOpen[m_arrOpen.GetSize() - 1]; }
@@ -252,49 +264,52 @@ private:
 // the file (or to WriteFileLineData, bLineStep); else through GetEndOfLineString,
 // WriteFileLineData and WriteFileData for each child.
 template <bool bOwnSteps, bool bLineStep>
-class COrvelDocument1::CLineSink {
+class LineSink {
 public:
-    explicit CLineSink(COrvelDocument1& doc) : m_doc(doc), m_strLine(doc.m_pState->m_strLine) {}
+    explicit LineSink(COrvelDocumentState& state) : m_state(state), m_strLine(state.m_strLine) {}
+    COrvelDocumentState& State() { return m_state; }
     CString& Text() { return m_strLine; }
     template <int B, int A>
     void Start(const char (&szBefore)[B], const StoredText& text, const char (&szAfter)[A]) {
-        StartLine(m_strLine, m_doc.m_nIndent, szBefore, text.pszText, text.nLength, szAfter);
+        StartLine(m_strLine, m_state.Indent(), szBefore, text.pszText, text.nLength, szAfter);
     }
     template <class Use>
     void Encode(const char* pText, int nLength, const Use& use) {
-        m_doc.EncodeValue<bOwnSteps>(pText, nLength, use);
+        EncodeValue<bOwnSteps>(m_state, pText, nLength, use);
     }
     int End() {
         CString& strLine = m_strLine;
         if constexpr (bOwnSteps) {
-            const LineEnd lineEnd = OrvelLineEnd(m_doc.m_eEndOfLine);
+            const LineEnd lineEnd = OrvelLineEnd(m_state.EndOfLine());
             Put(ExtendBy(strLine, lineEnd.nLength), lineEnd.pText, lineEnd.nLength);
             if constexpr (bLineStep) {
-                return m_doc.WriteFileLineData(strLine) ? 1 : 0;
+                return m_state.WriteFileLineData(strLine) ? 1 : 0;
             } else {
-                return m_doc.PutLine(strLine.GetString(), static_cast<unsigned>(strLine.GetLength()));
+                return OrvelPutLine(m_state.m_doc, m_state.File(), strLine.GetString(),
+                                    static_cast<unsigned>(strLine.GetLength()));
             }
         } else {
-            AppendText(strLine, m_doc.GetEndOfLineString(m_doc.m_eEndOfLine));
-            return m_doc.WriteFileLineData(strLine) ? 1 : 0;
+            AppendText(strLine, m_state.GetEndOfLineString(m_state.EndOfLine()));
+            return m_state.WriteFileLineData(strLine) ? 1 : 0;
         }
     }
-    void Descend() { ++m_doc.m_nIndent; }
-    void Ascend() { --m_doc.m_nIndent; }
-    int WriteChild(COrvelTagPosition pos) { return m_doc.WriteFileData(pos); }
-    void ReportBadMode() { m_doc.Report(__LINE__, ORVEL_MSG_BAD_TAGMODE); }
+    void Descend() { ++m_state.Indent(); }
+    void Ascend() { --m_state.Indent(); }
+    int WriteChild(COrvelTagPosition pos) { return m_state.WriteFileData(pos); }
+    void ReportBadMode() { m_state.Report(__LINE__, ORVEL_MSG_BAD_TAGMODE); }
 
 private:
-    COrvelDocument1& m_doc;
+    COrvelDocumentState& m_state;
     CString& m_strLine;  // the document's line, reused from line to line
 };
 
 // The string form's sink: every piece appended to the caller's string at
 // once; no indentation, no line ends. By steps, each child through WriteStringData.
 template <bool bOwnSteps>
-class COrvelDocument1::CStringSink {
+class StringSink {
 public:
-    CStringSink(COrvelDocument1& doc, CString& strOut) : m_doc(doc), m_strOut(strOut) {}
+    StringSink(COrvelDocumentState& state, CString& strOut) : m_state(state), m_strOut(strOut) {}
+    COrvelDocumentState& State() { return m_state; }
     CString& Text() { return m_strOut; }
     template <int B, int A>
     void Start(const char (&szBefore)[B], const StoredText& text, const char (&szAfter)[A]) {
@@ -302,27 +317,29 @@ public:
     }
     template <class Use>
     void Encode(const char* pText, int nLength, const Use& use) {
-        m_doc.EncodeValue<bOwnSteps>(pText, nLength, use);
+        EncodeValue<bOwnSteps>(m_state, pText, nLength, use);
     }
     int End() { return 1; }
     void Descend() {}
     void Ascend() {}
-    int WriteChild(COrvelTagPosition pos) { return m_doc.WriteStringData(pos, m_strOut); }
-    void ReportBadMode() { m_doc.Report(__LINE__, ORVEL_MSG_BAD_TAGMODE); }
+    int WriteChild(COrvelTagPosition pos) { return m_state.WriteStringData(pos, m_strOut); }
+    void ReportBadMode() { m_state.Report(__LINE__, ORVEL_MSG_BAD_TAGMODE); }
 
 private:
-    COrvelDocument1& m_doc;
+    COrvelDocumentState& m_state;
     CString& m_strOut;
 };
 
+// The start of the tag at pos: 1 with the whole tag written, 2 with an
+// element's start written and the element pushed as open, 0 after a failure.
 template <class Sink>
-int COrvelDocument1::EmitStart(COrvelTagPosition pos, Sink& sink) {
+int EmitStart(COrvelTagPosition pos, Sink& sink) {
     ORVEL_TAGMODE eMode = ORVEL_TAGMODE_NONE;
-    const char* pszName = nullptr;
-    const char* pszValue = nullptr;
-    CWrittenTag tag(*this, pos);
-    tag->GetTagTexts(eMode, pszName, pszValue);
-    const StoredText name(pszName);
+    stOrvelText nameText{"", 0};
+    stOrvelText valueText{"", 0};
+    WrittenTag tag(sink.State(), pos);
+    tag->GetTagTexts(eMode, nameText, valueText);
+    const StoredText name(nameText);
     switch (eMode) {
         case ORVEL_TAGMODE_COMMENT:
             sink.Start("<!--", name, "-->");
@@ -341,7 +358,7 @@ int COrvelDocument1::EmitStart(COrvelTagPosition pos, Sink& sink) {
                 if (!sink.End()) {
                     return 0;
                 }
-                COrvelDocumentState::stOpenTag& open = m_pState->m_arrWriteOpen.AddNew();
+                COrvelDocumentState::stOpenTag& open = sink.State().m_arrWriteOpen.AddNew();
                 open.pos = pos;
                 open.pszName = name.pszText;
                 open.nNameLength = name.nLength;
@@ -350,10 +367,10 @@ int COrvelDocument1::EmitStart(COrvelTagPosition pos, Sink& sink) {
                 sink.Descend();
                 return 2;
             }
-            if (pszValue == nullptr || *pszValue == 0) {
+            if (valueText.nLength == 0) {
                 sink.Text().Append("/>", 2);
             } else {
-                AppendElementValue(name.pszText, name.nLength, pszValue, sink);
+                AppendElementValue(name.pszText, name.nLength, StoredText(valueText), sink);
             }
             break;
         }
@@ -364,8 +381,9 @@ int COrvelDocument1::EmitStart(COrvelTagPosition pos, Sink& sink) {
     return sink.End();
 }
 
+// The end of the open element on top, which it pops.
 template <class Sink>
-int COrvelDocument1::EmitEnd(COpenTags& open, Sink& sink) {
+int EmitEnd(OpenTags& open, Sink& sink) {
     const COrvelDocumentState::stOpenTag& top = open.Top();
     const StoredText name(top.pszName, top.nNameLength);
     open.Pop();
@@ -374,11 +392,13 @@ int COrvelDocument1::EmitEnd(COpenTags& open, Sink& sink) {
     return sink.End();
 }
 
+// The tag at pos and everything below it, while the steps are the document's
+// own: the tag, then every tag below it in document order, in one loop over
+// the open elements.
 template <class Sink>
-int COrvelDocument1::EmitTree(COrvelTagPosition pos, Sink& sink) {
-    // The document's own steps: the tag, then every tag below it in document
-    // order, in one loop over the open elements.
-    COpenTags open(m_pState->m_arrWriteOpen);
+int EmitTree(COrvelTagPosition pos, Sink& sink) {
+    COrvelDocumentState& state = sink.State();
+    OpenTags open(state.m_arrWriteOpen);
     if (!EmitStart(pos, sink)) {
         return 0;
     }
@@ -388,69 +408,62 @@ int COrvelDocument1::EmitTree(COrvelTagPosition pos, Sink& sink) {
             if (!EmitEnd(open, sink)) {
                 return 0;
             }
-        } else if (!EmitStart(m_pTagData->GetTagPosition(top.pos, top.nNext++), sink)) {
+        } else if (!EmitStart(state.Tree()->GetTagPosition(top.pos, top.nNext++), sink)) {
             return 0;
         }
     }
     return 1;
 }
 
+// The tag at pos and everything below it, each child through the step, one
+// level deeper on the caller's stack.
 template <class Sink>
-int COrvelDocument1::EmitBySteps(COrvelTagPosition pos, Sink& sink) {
-    // Each child through the step, one level deeper on the caller's stack.
-    COpenTags open(m_pState->m_arrWriteOpen);
+int EmitBySteps(COrvelTagPosition pos, Sink& sink) {
+    COrvelDocumentState& state = sink.State();
+    OpenTags open(state.m_arrWriteOpen);
     const int nStarted = EmitStart(pos, sink);
     if (nStarted != 2) {
         return nStarted;
     }
     const COrvelDocumentState::stOpenTag tag = open.Top();
-    COrvelDocumentState& state = *m_pState;
     if (state.m_nWriteDepth == 0) {
         state.m_writeRoom.Reset();  // a new write, perhaps on another thread
     }
     const COrvelDepthLevel level(state.m_nWriteDepth);
     if (!state.m_writeRoom.HasRoom(state.m_nWriteDepth)) {
-        Report(__LINE__, ORVEL_MSG_ECT240);
+        state.Report(__LINE__, ORVEL_MSG_ECT240);
         return 0;
     }
     for (int i = 0; i < tag.nChildren; ++i) {
-        if (!sink.WriteChild(m_pTagData->GetTagPosition(tag.pos, i))) {
+        if (!sink.WriteChild(state.Tree()->GetTagPosition(tag.pos, i))) {
             return 0;
         }
     }
     return EmitEnd(open, sink);
 }
 
-template <bool bOwnSteps, class Use>
-void COrvelDocument1::EncodeValue(const char* pText, int nLength, const Use& use) {
-    if constexpr (bOwnSteps) {
-        use(ToEncode(pText, nLength));
-    } else {
-        ValueCopy copy(m_pState->m_strValueCopy, m_pState->m_bValueCopyInUse);
-        CString& strValue = copy.Hold(pText, nLength);
-        ReplacePredefinedEntities(strValue, 0);
-        use(Encoded(strValue));
-    }
-}
+}  // namespace
 
 int COrvelDocument1::WriteFileData(COrvelTagPosition pos) {
+    COrvelDocumentState& state = COrvelDocumentState::Of(*this);
     if (typeid(*this) == typeid(COrvelDocument1)) {
-        CLineSink<true, false> sink(*this);
+        LineSink<true, false> sink(state);
         return EmitTree(pos, sink);
     }
-    if (KeepsOwnSteps(OWN_WRITE_STEPS)) {  // a declaring class: its lines through WriteFileLineData
-        CLineSink<true, true> sink(*this);
+    if (COrvelDocumentState::KeepsOwnSteps(*this, OWN_WRITE_STEPS)) {  // its lines through WriteFileLineData
+        LineSink<true, true> sink(state);
         return EmitTree(pos, sink);
     }
-    CLineSink<false, true> sink(*this);
+    LineSink<false, true> sink(state);
     return EmitBySteps(pos, sink);
 }
 
 int COrvelDocument1::WriteStringData(COrvelTagPosition pos, CString& strOut) {
-    if (KeepsOwnSteps(OWN_WRITE_STEPS)) {
-        CStringSink<true> sink(*this, strOut);
+    COrvelDocumentState& state = COrvelDocumentState::Of(*this);
+    if (COrvelDocumentState::KeepsOwnSteps(*this, OWN_WRITE_STEPS)) {
+        StringSink<true> sink(state, strOut);
         return EmitTree(pos, sink);
     }
-    CStringSink<false> sink(*this, strOut);
+    StringSink<false> sink(state, strOut);
     return EmitBySteps(pos, sink);
 }

@@ -55,3 +55,25 @@ endforeach()
 if(hidden)
   message(FATAL_ERROR "internal symbols are exported:\n${hidden}")
 endif()
+
+# COrvelDocument1 exports its described operations and the few that hosts use
+# beyond them (ReadBytes, WriteLines, GetErrorPosition, KeepOwnSteps, SetReadThreads), and nothing else:
+# the work behind them lives in the library's internal classes. Operations are
+# told by name, whatever their parameters' spelling on a system.
+set(document_members
+  COrvelDocument1 ~COrvelDocument1 Initialize ReadFile WriteFile ReadString WriteString ReadBytes WriteLines GetRootTag
+  GetErrorPosition FileParse DataParse DataParseTerm ReadFileData GetTagName GetTagValue StartTagHeadCheck
+  StartTagTermCheck IsSpace ReplacePredefinedEntities WriteFileData WriteFileLineData GetEndOfLineString
+  WriteStringData KeepOwnSteps SetReadThreads AddData DeleteData MoveNextChar MoveBeforeChar)
+set(undescribed "")
+foreach(symbol IN LISTS symbols)
+  if(symbol MATCHES "^COrvelDocument1::(~?[A-Za-z0-9_]+)\\(")
+    list(FIND document_members "${CMAKE_MATCH_1}" index)
+    if(index EQUAL -1)
+      string(APPEND undescribed "  ${symbol}\n")
+    endif()
+  endif()
+endforeach()
+if(undescribed)
+  message(FATAL_ERROR "COrvelDocument1 exports members beyond its interface:\n${undescribed}")
+endif()

@@ -623,8 +623,10 @@ test_compact() {
   run compact --in-place "$work/edit.xml"
   expect_status 1
   expect_same "$work/edit.xml" <"$fixtures/mismatch.xml"
-  run compact --in-place /dev/null
-  expect_status 2
+  if posix_only "no /dev/null device to refuse"; then
+    run compact --in-place /dev/null
+    expect_status 2
+  fi
   local args
   for args in 'compact --in-place -o x good.xml' 'compact --in-place -' 'tree --in-place good.xml' 'compact --eol lf good.xml'; do
     # shellcheck disable=SC2086
@@ -765,12 +767,11 @@ EOF
   run format loss.xml
   expect_same "$work/edit.xml" <"$work/out"
 
-  # A pipe cannot be read twice: the lost text is found in the tree, without a position.
+  # A pipe, which cannot be read twice, gets the same findings and positions:
+  # they come from the read itself.
   if posix_only "no /dev/stdin (what - reads is a copy there)"; then
     (cd "$fixtures" && cat loss.xml | "$tool" check /dev/stdin) >"$work/out" 2>"$work/err"
-    expect_err <<'EOF'
-/dev/stdin: warning: the text of <p> beside its child elements is not written (2 elements in all)
-EOF
+    expect_err <<<"${warnings//loss.xml/\/dev\/stdin}"
   fi
 }
 
@@ -828,17 +829,18 @@ test_read_back() {
     expect_status 1
     expect_out </dev/null
     sed -i '/has white space at an end/d' "$work/err"  # the trimmed attribute: test_silent_changes
-    expect_err <<<"$work/rb.xml: error: $why"
+    expect_err <<<"$work/rb.xml:$why"
     run format --in-place "$work/rb.xml"
     expect_status 1
     cmp -s "$work/rb.orig" "$work/rb.xml" || fail "$text: --in-place wrote markup that does not read back"
     tail -n 1 "$work/err" | expect_same <(echo "$work/rb.xml: left unchanged: the new text would lose or change text (--force writes it)")
   done <<'EOF'
-<r><a>x\x82 </a></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed
-<r><a>x\x82\t</a><b>y\x82\r\n</b></r>|<a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed (2 tags in all)
-<r><a x="y\x82 "/></r>|<a> would not read back as written: an attribute ends in the first byte of a double-byte character
-<?c v='\x82\t'?><r/>|<c> would not read back as written: an attribute ends in the first byte of a double-byte character
-<r><a/ >t</a/></r>|<a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
+<r><a>x\x82 </a></r>|1:4: error: <a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed
+<r><a>x\x82\t</a><b>y\x82\r\n</b></r>|1:4: error: <a> would not read back as written: its text ends in the first byte of a double-byte character once trimmed (2 tags in all)
+<r><a x="y\x82 "/></r>|1:4: error: <a> would not read back as written: an attribute ends in the first byte of a double-byte character
+<?c v='\x82\t'?><r/>|1:1: error: <c> would not read back as written: an attribute ends in the first byte of a double-byte character
+<r><a/ >t</a/></r>|1:4: error: <a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
+<r>\n  <b><a/ >t</a/></b></r>|2:6: error: <a/> would not read back as written: its name ends in "/", so its start tag reads as an empty tag
 EOF
   # Kept: a whole double-byte character before the space, "a/" without text
   # or with an attribute, and UTF-8, where no byte waits for a second one.
@@ -988,6 +990,7 @@ test_language() {
   # Japanese only where the user's language is Japanese, in gettext's order:
   # LANGUAGE (unless the locale is C or POSIX), LC_ALL, LC_MESSAGES, LANG.
   # English elsewhere, with the document's names in the terminal's encoding.
+  posix_only "the language comes from the system there" || return 0
   local japanese='sjis-mismatch.xml:3:7: ECT130 終了タグの名前が開始タグと一致しません。<目録>'
   local english="sjis-mismatch.xml:3:7: ECT130 the end tag's name differs from the start tag's: <目録>"
   local settings expected
@@ -1011,22 +1014,20 @@ LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=fr|en
 EOF
   # The message locale decides where LANGUAGE does not: a locale whose
   # language is not Japanese gives English, whatever its encoding.
-  if posix_only "the language comes from the system there"; then
-    local locale
-    for locale in en_US.UTF-8 de_DE.UTF-8 C.UTF-8; do
-      if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" = UTF-8 ]; then
-        (cd "$fixtures" && env -u LANGUAGE LC_ALL=$locale "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
-        expect_err <<<"$english"
-      fi
-    done
-    if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
-      (cd "$fixtures" && env -u LANGUAGE LC_ALL=ja_JP.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
-      expect_err <<<"$japanese"
-      (cd "$fixtures" && env -u LANGUAGE -u LC_ALL LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+  local locale
+  for locale in en_US.UTF-8 de_DE.UTF-8 C.UTF-8; do
+    if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" = UTF-8 ]; then
+      (cd "$fixtures" && env -u LANGUAGE LC_ALL=$locale "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
       expect_err <<<"$english"
-    else
-      echo "skipped: no ja_JP.UTF-8 locale to choose Japanese by the locale alone"
     fi
+  done
+  if [ "$(LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null)" = UTF-8 ]; then
+    (cd "$fixtures" && env -u LANGUAGE LC_ALL=ja_JP.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+    expect_err <<<"$japanese"
+    (cd "$fixtures" && env -u LANGUAGE -u LC_ALL LANG=ja_JP.UTF-8 LC_MESSAGES=en_US.UTF-8 "$tool" check sjis-mismatch.xml) >"$work/out" 2>"$work/err"
+    expect_err <<<"$english"
+  else
+    echo "skipped: no ja_JP.UTF-8 locale to choose Japanese by the locale alone"
   fi
 }
 
@@ -1346,6 +1347,38 @@ test_threads() {
   done
 }
 
+test_memory() {
+  # check keeps no tree: its peak memory is that of a few input chunks and
+  # the open elements, whatever the size of the file. Each input is about
+  # 100 MB, made here (bounded by head) and removed before the next: records
+  # under one element, line feeds between two tags, elements 10,000 deep in turn.
+  posix_only "the peak of a Wine process is Wine's" || exit 77
+  if [ ! -x /usr/bin/time ]; then
+    echo "skipped: no /usr/bin/time to measure the peak memory"
+    exit 77
+  fi
+  local big="$work/big.xml" kind peak round threads
+  round=$(printf '<d x="1">%.0s' $(seq 10000); printf '</d>%.0s' $(seq 10000))
+  for kind in records lines nested; do
+    case $kind in
+      records) { echo '<r>'; yes '  <i a="1" b="x &amp; y"><t>title</t><n/>v</i>' | head -n 2000000; echo '</r>'; } >"$big" ;;
+      lines) { printf '<r>'; yes '' | head -c 100000000; printf '<a/></r>'; } >"$big" ;;
+      nested) yes "$round" | head -n 770 >"$big" ;;
+    esac
+    # --threads does not make check keep the file: a read without a tree is serial.
+    for threads in 1 4; do
+      /usr/bin/time -f '%M' -o "$work/peak" "$tool" check --threads "$threads" "$big" >"$work/out" 2>"$work/err"
+      status=$?
+      expect_status 0
+      grep -q ': ok, ' "$work/out" || fail "$kind: $(head -c 300 "$work/out" "$work/err")"
+      peak=$(tail -n 1 "$work/peak")
+      [ "$peak" -lt 32768 ] || fail "$kind: check on $threads threads of $(stat -c %s "$big") bytes peaked at $peak KiB"
+      echo "$kind: $(stat -c %s "$big") bytes, check on $threads threads peaked at $peak KiB"
+    done
+    rm -f "$big"
+  done
+}
+
 test_progress() {
   make_big_document "$work/big.xml"
   # Standard error is a file here, not a terminal: no bar.
@@ -1385,8 +1418,7 @@ test_progress_terminal() {
   [ "$(tail -n 1 "$work/widths")" -le 39 ] || fail "after the resize a bar is $(tail -n 1 "$work/widths") columns wide"
 
   # The writing bar of format and convert shows the share of the lines
-  # written, counted from the document, never above 100 %; from a pipe, whose
-  # lines are not counted, the bytes alone.
+  # written, counted by the read, never above 100 %; from a pipe too.
   local command
   for command in format 'convert --to utf-8'; do
     script -qefc "'$tool' $command '$work/big.xml' -o '$work/big.out'" "$work/typescript" </dev/null >/dev/null 2>&1
@@ -1395,8 +1427,9 @@ test_progress_terminal() {
     [ "$(sort -n "$work/shares" | tail -n 1)" -le 100 ] || fail "$command: a share above 100 %"
   done
   script -qefc "cat '$work/big.xml' | '$tool' format - -o '$work/big.out'" "$work/typescript" </dev/null >/dev/null 2>&1
-  grep -q $'\rwriting [0-9.]* MiB, ' "$work/typescript" || fail "no writing bar for a pipe"
-  ! grep -q $'\rwriting.*%' "$work/typescript" || fail "a share for a pipe, whose lines are not counted"
+  tr '\r' '\n' <"$work/typescript" | sed -n 's/^writing \[[#-]*\] *\([0-9]*\)% [0-9.]* MiB.*/\1/p' >"$work/shares"
+  [ -s "$work/shares" ] || fail "a pipe: no writing bar with a share of lines"
+  [ "$(sort -n "$work/shares" | tail -n 1)" -le 100 ] || fail "a pipe: a share above 100 %"
 }
 
 # bar_widths TYPESCRIPT: the width of each drawn bar, one a line, in order.
