@@ -224,8 +224,9 @@ int COrvelReader::ReadContentInPlace(int nBase) {
     }
 }
 
-// A part of a parallel read (OrvelReadPart.cpp) starts in the content of open elements.
-template int COrvelReader::ReadContentInPlace<false>(int nBase);
+int COrvelReader::ReadPartContent(int nBase) {
+    return ReadContentInPlace<false>(nBase);
+}
 
 int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag) {
     // What the steps do, with the head's texts taken where they stand.

@@ -46,7 +46,7 @@ int COrvelReader::ReadPart(const char* p, int n, const COrvelSplitName* pOpen, i
         open.text = m_texts.Open();
         parent = open.record;
     }
-    if (!ReadContentInPlace<false>(0)) {
+    if (!ReadPartContent(0)) {
         return end.bStopped ? 1 : 0;
     }
     // Every element open at the start has ended: the top-level loop goes on.

@@ -16,9 +16,9 @@ COrvelReader::COrvelReader(COrvelDocumentState& state)
       m_bWithoutTree(false),
       m_pMarkedStore(nullptr),
       m_aFirstCount(),
-      m_pPartEnd(nullptr),
       m_nReleasedFrom(0),
-      m_nReleasedTo(0) {}
+      m_nReleasedTo(0),
+      m_pPartEnd(nullptr) {}
 
 void* COrvelReader::operator new(std::size_t nSize) {
     return OrvelAlloc(nSize);

@@ -225,6 +225,8 @@ private:
     // The content of the open elements above nBase on m_arrOpen, up to the end tag of the lowest.
     template <bool bRecord>
     int ReadContentInPlace(int nBase);
+    // ReadContentInPlace for a part of a parallel read, which records nothing.
+    int ReadPartContent(int nBase);
     int StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag);
     // True when a short head at the cursor was found and split in one pass
     // (nNameEnd -1 when splitting failed, reported); false when it is no such head.
@@ -283,7 +285,7 @@ private:
     CString m_strHead;               // a head that crosses chunks, gathered
     COrvelOpenTexts m_texts;         // the texts of the open elements of the in-place route
     CArray<stOpen> m_arrOpen;        // the open elements of the in-place route
-    stPartEnd* m_pPartEnd;           // a part of a parallel read that stops at its end; else null
     int m_nReleasedFrom;             // chunks from this one up to m_nReleasedTo are released
     int m_nReleasedTo;
+    stPartEnd* m_pPartEnd;  // a part of a parallel read that stops at its end; else null
 };

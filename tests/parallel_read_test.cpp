@@ -12,6 +12,7 @@
 #include "FaultInjection.h"
 #include "OrvelDocument1.h"
 #include "OrvelParallelRead.h"
+#include "OrvelReadRecord.h"
 #include "OrvelSplitScan.h"
 #include "OrvelTag.hpp"
 #include "OrvelTagData1.h"
@@ -330,6 +331,54 @@ TEST(ParallelReadTest, TheSettingTakesThreadsForALargeInputOnly) {
     EXPECT_EQ(1, doc.ReadString(strLarge.c_str()));
     EXPECT_EQ(nTaken, OrvelParallelReadsTaken());
 }
+TEST(ParallelReadTest, LongTextsAndListsOfEveryPartChangeHands) {
+    // A text longer than a pool block and a child list longer than an arena
+    // block are allocations of their own in a part's store: the merge hands
+    // them over with the blocks, into a fresh document and into one with a tag.
+    std::string strInput = "<r>\n";
+    for (int i = 0; i < 8; ++i) {
+        strInput += "<long>" + std::string(200000, static_cast<char>('a' + i)) + "</long>\n<list>";
+        for (int k = 0; k < 20000; ++k) {
+            strInput += "<i/>";
+        }
+        strInput += "</list>\n";
+    }
+    strInput += "</r>\n";
+    for (bool bEarlier : {false, true}) {
+        const Outcome serial = SerialOutcome(strInput, 0, bEarlier);
+        for (int nThreads : {2, 3, 8}) {
+            const long nTaken = OrvelParallelReadsTaken();
+            EXPECT_EQ(serial, ParallelOutcome(strInput, nThreads, {}, 0, bEarlier)) << nThreads << " threads";
+            EXPECT_EQ(nTaken + 1, OrvelParallelReadsTaken()) << "the parts were not taken at " << nThreads;
+        }
+    }
+}
+
+TEST(ParallelReadTest, RecordedReadsAndReadsWithoutTreeStaySerial) {
+    // A recorded read's findings come from one reader, and a read without tree
+    // holds a few chunks, never the whole input: neither takes threads.
+    ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
+    TempDir dir;
+    const std::string strLarge = Records(60000);
+    const std::string strPath = dir.Write("large.xml", strLarge);
+    for (bool bWithoutTree : {false, true}) {
+        COrvelDocument1 doc;
+        doc.SetReadThreads(4);
+        doc.Initialize(0, ORVEL_SPACEMODE_TRIM);
+        stOrvelReadRecord record;
+        if (bWithoutTree) {
+            OrvelReadWithoutTree(&doc, 1);
+        } else {
+            OrvelRecordReads(&doc, &record);
+        }
+        const long nTaken = OrvelParallelReadsTaken();
+        EXPECT_EQ(1, doc.ReadString(strLarge.c_str())) << bWithoutTree;
+        EXPECT_EQ(1, doc.ReadFile(strPath.c_str())) << bWithoutTree;
+        EXPECT_EQ(nTaken, OrvelParallelReadsTaken()) << bWithoutTree;
+        OrvelRecordReads(&doc, nullptr);
+    }
+}
+
 TEST(ParallelReadTest, TheCppFaceSetsTheThreads) {
     ReadRouteScope inPlace(ORVEL_READ_ROUTE_IN_PLACE);
     const std::string strLarge = Records(60000);
