@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orveltag_bench: OrvelTag and the XML parsers of this build on the same
 // corpus files, then OrvelTag alone on hostile inputs. See README.md.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one run of the benchmark does, from its command line.
 #pragma once
 

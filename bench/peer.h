@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One library under benchmark: OrvelTag or one of the XML parsers it is
 // compared with. Each holds at most one parsed document at a time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OrvelTag through its public interface only: a document from the factory,
 // tag handles for the walk.
 #include <OrvelTagDocument.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libraries of this build: OrvelTag, OrvelTag through its C++ layer, and
 // the peers that CMake found.
 #include "peer.h"

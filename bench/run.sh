@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmark (Release, shared library) and runs it.
 #   bench/run.sh [--quick | --instructions | --threads] [--no-build] [BUILD_DIR]
 # Full run: 20 MB corpora of every kind, 5 timed runs per operation and one in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of a COrvelDocument1 that hosts never see, held behind its one
 // private pointer: the input chain's bookkeeping (where each chunk lies in the
 // input, its line feeds, a zero byte that cut a file short, a released chunk

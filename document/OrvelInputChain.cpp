@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input chain and the byte cursor of a read.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document's few calls into the parser's side of a read. The parser
 // defines them (parser/OrvelReader.cpp); the document holds the parser's state
 // only through a pointer to the forward-declared COrvelReader, so that no

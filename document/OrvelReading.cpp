@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading entry points and the top-level loop.
 #include <climits>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markup read on several threads, cut at every offset of a short input, against the serial read.
 #include "FuzzEntry.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs each for TIME seconds, starting from the seed corpus. Fails when a
 # target crashes, leaks, times out, runs out of memory or finds a property

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COrvelDocument1: one tag document. Initialize it, read markup into its tree
 // (ReadString, ReadFile), walk and edit the tree through tag handles
 // (GetRootTag), and write it back (WriteString, WriteFile). Every operation

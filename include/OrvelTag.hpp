@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modern C++ face over the library's handles: documents and tags as values
 // that own their references, ranges for range-for, std::string_view in,
 // views and std::string out, typed values, load and save results as values.

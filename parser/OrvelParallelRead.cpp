@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelParallelRead.h"
 
 #include <climits>

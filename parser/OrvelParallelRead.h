@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parallel read: a large input read on several threads, with the tree,
 // the indices and the result a serial read gives.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element parse driver: reads one whole tag at the cursor and stores it,
 // by steps or in place (see OrvelReader.h).
 #include <cstdint>

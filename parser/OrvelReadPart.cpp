@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One part of a parallel read: the in-place route started inside open
 // elements, stopped where the part ends (see OrvelReader.h).
 #include "OrvelReader.h"

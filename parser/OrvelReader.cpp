@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelReader.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader behind COrvelDocument1's parse steps: the state of a read that
 // hosts never see (where the current chunk ends, the byte classes, the route,
 // the scratch of heads, attributes, values and open elements) and the scanners

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pre-scan of a parallel read: where its input may be cut into parts, and
 // which elements are open at each cut.
 //

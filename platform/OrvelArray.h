@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CArray: a growable array of values in insertion order, growing by doubling.
 // CPtrArray and CDWordArray are its forms for pointers and 32-bit values.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parallel read (SetReadThreads): whatever the cuts, the same result,
 // report, error position, tree and tag positions as a serial read.
 #include <gtest/gtest.h>

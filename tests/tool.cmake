@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The orveltag command, run as a user runs it: one CTest entry per group of
 # cases in tool/tool_test.sh.
 if(TARGET orveltag_tool)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToolManual.h"
 
 const char* const kToolManual = R"(Usage: orveltag COMMAND [OPTIONS] FILE...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: the command, its files and the options.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COrvelTagMerge: joins the stores of a parallel read's parts into the
 // document's store, as if the whole input had been read into it in one pass.
 //

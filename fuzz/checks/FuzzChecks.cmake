@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The property checks of the fuzz targets, built into the targets and into the
 # regression test that runs them on the kept inputs.
 set(ORVELTAG_FUZZ_CHECK_SOURCES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties the fuzz targets check, one function each. Each takes one
 // fuzz input (first byte: options, then the markup) and returns a description
 // of the first violation, or an empty string when the property holds. The

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared library exports the interface and hides the rest: no symbol of
 # the tag store or of the library's internal helpers is visible. Run with
 # cmake -P; LIBRARY, NM and CXXFILT are given, and OBJDUMP for a Windows DLL,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into every test program: ORVELTAG_READ_ROUTE=in-place or by-steps in
 // the environment makes every read of the program take that route, so that
 // the whole suite runs on both (tests/CMakeLists.txt registers both runs).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the orveltag command as a user would and checks its output and exit
 # status. Usage: tool_test.sh GROUP TOOL FIXTURES [RUNNER...]; GROUP is one of
 # the test_* functions below. Expected texts are UTF-8, shown under
