@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orveltag_bench: OrvelTag and the XML parsers of this build on the same
 // corpus files, then OrvelTag alone on hostile inputs. See README.md.
 #include <unistd.h>
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     UseWallClock(options.bWallClock);
-    std::vector<std::unique_ptr<Peer>> peers = MakePeers();
+    std::vector<std::unique_ptr<Peer>> peers = MakePeers(options.bThreads);
     std::printf("# OrvelTag benchmark\n\nLibraries:");
     for (const auto& pPeer : peers) {
         std::printf(" %s", pPeer->Name());

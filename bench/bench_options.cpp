@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench_options.h"
 
 #include <cstdio>
@@ -21,7 +22,9 @@ const char kUsage[] =
     "  --instructions     count instructions per MB of every corpus operation (cachegrind)\n"
     "  --jobs N           cachegrind processes at a time (4)\n"
     "  --timeout S        end a measured child after S seconds (900)\n"
-    "  --wall-clock       time with the wall clock instead of the process's CPU time\n";
+    "  --wall-clock       time with the wall clock instead of the process's CPU time\n"
+    "  --threads          also OrvelTag reading with 2, 4 and 8 threads (SetReadThreads; time them\n"
+    "                     with --wall-clock)\n";
 
 bool ParseOperations(const char* pszList, std::vector<Operation>& operations) {
     operations.clear();
@@ -101,6 +104,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions& options) {
             options.nJobs = std::atoi(argv[++i]);
         } else if (std::strcmp(pszArg, "--wall-clock") == 0) {
             options.bWallClock = true;
+        } else if (std::strcmp(pszArg, "--threads") == 0) {
+            options.bThreads = true;
         } else if (std::strcmp(pszArg, "--timeout") == 0 && bHasValue) {
             options.nTimeoutSeconds = std::atoi(argv[++i]);
         } else if (pszArg[0] == '-') {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one run of the benchmark does, from its command line.
 #pragma once
 
@@ -24,6 +25,7 @@ struct BenchOptions {
     int nJobs = 4;                      // processes counted by cachegrind at a time
     int nTimeoutSeconds = 900;          // a measured child is ended after this
     bool bWallClock = false;            // time with the wall clock, not the process's CPU time
+    bool bThreads = false;              // also OrvelTag reading with 2, 4 and 8 threads
 };
 
 // Fills options from argv; false with a message on stderr for a bad command line.

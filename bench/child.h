@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One measurement in a fresh process: orveltag_bench runs itself again with
 // --child, so that every library starts from a new heap and new pages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark corpora. Each kind is generated from a fixed seed, so one kind and
 // one size always give the same bytes on every machine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fresh processes: the benchmark runs itself again as a child for each
 // measurement, plainly or under valgrind's cachegrind to count instructions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile inputs: one dimension of the markup pushed far, the rest minimal.
 #pragma once
 

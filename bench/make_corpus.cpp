@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make_corpus KIND SIZE FILE: writes the benchmark corpus KIND of about SIZE
 // bytes (suffix K or M for 10^3 or 10^6) to FILE.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing of an operation repeated in this process.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One library under benchmark: OrvelTag or one of the XML parsers it is
 // compared with. Each holds at most one parsed document at a time.
 #pragma once
@@ -40,7 +41,8 @@ public:
 };
 
 std::unique_ptr<Peer> MakeOrvelTagPeer();
-// OrvelTag first, then every peer library that this build found.
-std::vector<std::unique_ptr<Peer>> MakePeers();
+// OrvelTag first (with bThreads, then OrvelTag reading with 2, 4 and 8
+// threads), then every peer library that this build found.
+std::vector<std::unique_ptr<Peer>> MakePeers(bool bThreads);
 // The library of that name, or null when this build lacks it.
 std::unique_ptr<Peer> MakePeer(const std::string& strName);

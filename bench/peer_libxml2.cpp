@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libxml2's tree parser. It converts the document's declared encoding to
 // UTF-8 on reading and back on writing; XML_PARSE_HUGE lifts its 10 MB limit
 // on single text nodes.

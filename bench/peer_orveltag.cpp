@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OrvelTag through its public interface only: a document from the factory,
 // tag handles for the walk.
 #include <OrvelTagDocument.h>
@@ -33,14 +34,17 @@ void WalkTag(COrvelTag1* pTag, WalkCount& count) {
 
 class OrvelTagPeer : public Peer {
 public:
+    // nThreads: the documents' SetReadThreads (1: a serial read).
+    OrvelTagPeer(const char* pszName, int nThreads) : m_pszName(pszName), m_nThreads(nThreads) {}
     ~OrvelTagPeer() override { Drop(); }
-    const char* Name() const override { return "OrvelTag"; }
+    const char* Name() const override { return m_pszName; }
 
     void Reset() override {
         Drop();
         CVornBaseClass* pObject = nullptr;
         if (OrvelCreateInstance(CID_DOCUMENT, &pObject)) {
             m_pDocument = static_cast<COrvelDocument1*>(pObject);
+            m_pDocument->SetReadThreads(m_nThreads);
             if (!m_pDocument->Initialize(0, ORVEL_SPACEMODE_TRIM)) {
                 Drop();
             }
@@ -87,10 +91,18 @@ private:
         }
     }
 
+    const char* m_pszName;
+    int m_nThreads;
     COrvelDocument1* m_pDocument = nullptr;
 };
 }  // namespace
 
 std::unique_ptr<Peer> MakeOrvelTagPeer() {
-    return std::make_unique<OrvelTagPeer>();
+    return std::make_unique<OrvelTagPeer>("OrvelTag", 1);
+}
+
+std::unique_ptr<Peer> MakeOrvelTagThreadsPeer(int nThreads) {
+    static const char* const kNames[] = {"OrvelTag 2 threads", "OrvelTag 4 threads", "OrvelTag 8 threads"};
+    const char* pszName = nThreads == 2 ? kNames[0] : nThreads == 4 ? kNames[1] : kNames[2];
+    return std::make_unique<OrvelTagPeer>(pszName, nThreads);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OrvelTag through its C++ layer (OrvelTag.hpp): the same library as the
 // OrvelTag rows, to show what the layer adds to each operation.
 #include <OrvelTag.hpp>

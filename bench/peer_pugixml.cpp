@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pugixml with its default parse options (entities decoded, end of lines
 // normalized, white-space-only text dropped).
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RapidXML: parses in place, so a read copies the input into a buffer of its
 // own first (the copy is part of the read); default flags (entities decoded).
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tinyxml2 with its defaults (white space preserved, entities decoded).
 #include <tinyxml2.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two parts of the report.
 #pragma once
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmark (Release, shared library) and runs it.
-#   bench/run.sh [--quick | --instructions] [--no-build] [BUILD_DIR]
+#   bench/run.sh [--quick | --instructions | --threads] [--no-build] [BUILD_DIR]
 # Full run: 20 MB corpora of every kind, 5 timed runs per operation and one in
 # a fresh process, hostile rows at full size. --quick: 2 MB corpora, 1 timed
 # run, hostile rows at 1/20 size (the CI run). --instructions: instructions
 # per MB of every operation of every library on the 20 MB records corpus, its
 # Shift_JIS twin, the attribute-dense and the deep shapes, counted by
 # cachegrind, and no timing (bench/instructions.sh).
+# --threads: the reads of the 20 MB and 200 MB records corpus and its Shift_JIS
+# twin by every library, and by OrvelTag with 2, 4 and 8 threads, timed with the
+# wall clock.
 # BUILD_DIR defaults to build-bench at the top of the repository. Corpora,
 # written files and results go to BUILD_DIR/bench-out; the results also to the
 # terminal.
@@ -19,8 +23,9 @@ for arg in "$@"; do
   case "$arg" in
     --quick) mode=quick ;;
     --instructions) mode=instructions ;;
+    --threads) mode=threads ;;
     --no-build) build=0 ;;
-    -*) echo "usage: bench/run.sh [--quick | --instructions] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
+    -*) echo "usage: bench/run.sh [--quick | --instructions | --threads] [--no-build] [BUILD_DIR]" >&2; exit 2 ;;
     *) build_dir=$arg ;;
   esac
 done
@@ -41,14 +46,19 @@ case "$mode" in
   instructions)
     size=20M kinds=(records records-sjis manyattr deep)
     options=(--instructions --no-timing --hostile-scale 0 --jobs "$jobs") ;;
+  threads)
+    size="20M 200M" kinds=(records records-sjis)
+    options=(--threads --wall-clock --ops ReadString,ReadFile --reps 5 --hostile-scale 0) ;;
 esac
 out=$build_dir/bench-out
 mkdir -p "$out"
 corpora=()
-for kind in "${kinds[@]}"; do
-  file=$out/$kind-$size.xml
-  [ -s "$file" ] || "$build_dir/bench/make_corpus" "$kind" "$size" "$file" >/dev/null
-  corpora+=("$file")
+for each_size in $size; do
+  for kind in "${kinds[@]}"; do
+    file=$out/$kind-$each_size.xml
+    [ -s "$file" ] || "$build_dir/bench/make_corpus" "$kind" "$each_size" "$file" >/dev/null
+    corpora+=("$file")
+  done
 done
 
 library_state=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Markdown table printed with aligned columns, and the number formats of the report.
 #pragma once
 

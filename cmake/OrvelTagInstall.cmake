@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The install rules of the library: headers, the CMake package and the .pc
 # files. A shared and a static build can be installed into one prefix: each
 # writes its own targets file (OrvelTagSharedTargets.cmake, exporting

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Clang with LLVM's C++ library (Debian: clang, libc++-dev, libc++abi-dev):
 #   cmake -S . -B build-libcxx -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake
 # GoogleTest is built from its sources with the same library, as the installed

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 Linux with the host's compiler (Debian: g++-multilib):
 #   cmake -S . -B build-m32 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-x86-32.cmake
 # The compiler's default for -m32 has no SSE2, so the scalar routes are built;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A 64-bit Windows DLL cross-built with MinGW-w64 (Debian: mingw-w64,
 # g++-mingw-w64-x86-64-posix), its tests run under Wine (Debian: wine64):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelByteClass.h"
 
 #include "OrvelCodePageText.h"

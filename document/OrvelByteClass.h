@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One lookup tells what a byte is to the scanners of the input: white space,
 // a lead byte of the current code page, or one of the markup delimiters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte cursor of a read, and the one place that moves it. The cursor is
 // the document's own m_pCur (null at the end), in chunk m_nBufIndex at offset
 // m_nBufPos; a COrvelCursor works on those members (as a class of the

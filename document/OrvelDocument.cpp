@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document object: its life, Initialize, GetRootTag, DataParseTerm and its reports.
 #include <string>
 #include <typeinfo>

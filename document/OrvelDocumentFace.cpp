@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ face's document and result members (OrvelTag.hpp): creation, loads
 // that replace the tree, saves into files, strings and streams, and the
 // result's report, compiled here once instead of in every file of a host.
@@ -238,6 +239,15 @@ Tag Document::root() const {
 void Document::clear() {
     if (m_pDocument != nullptr && !detail::Guarded([&] {
             return m_pDocument->Initialize(m_bNoCase, static_cast<ORVEL_SPACEMODE>(m_eSpaceMode));
+        })) {
+        throw std::bad_alloc();
+    }
+}
+
+void Document::set_read_threads(int nThreads) {
+    if (m_pDocument != nullptr && !detail::Guarded([&] {
+            m_pDocument->SetReadThreads(nThreads);
+            return 1;
         })) {
         throw std::bad_alloc();
     }

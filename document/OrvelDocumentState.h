@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of a COrvelDocument1 that hosts never see, held behind its one
 // private pointer: the input chain's bookkeeping (where each chunk lies in the
 // input, its line feeds, a zero byte that cut a file short, a released chunk
@@ -95,6 +96,12 @@ public:
     void SkipSpaceReleasing(const unsigned char* pClasses);
     // Releases chunk nIndex (DeleteData).
     void DeleteData(int nIndex) { m_doc.DeleteData(nIndex); }
+    // Appends a chunk that owns pData (AddData).
+    void AddData(char* pData, int nLen) { m_doc.AddData(pData, nLen); }
+    // The chunks, and the file that a read takes them from; the parallel read
+    // gathers a file's chunks into one block.
+    CArray<COrvelDocument1::stBuf>& Chunks() { return m_doc.m_arrBuf; }
+    CFile*& FileSlot() { return m_doc.m_pFile; }
 
     // Reading: the parser's reader (made with the first read or parse step), the
     // next chunk of a file (the memory exception without storage) and the top-level loop.
@@ -158,6 +165,11 @@ public:
     bool m_bZeroReached = false;    // the cursor has come to that zero byte
     char* m_pSpareChunk = nullptr;  // a released chunk's storage, kept for the next chunk
     int m_nSpareCapacity = 0;
+    // A file gathered whole for a parallel read (OrvelParallelRead.h): while
+    // set, each chunk is read straight into it, after the bytes gathered.
+    char* m_pGather = nullptr;
+    std::size_t m_nGathered = 0;
+    std::size_t m_nGatherRoom = 0;
 
     // Where the last read failed.
     unsigned long m_nErrorSerial = 0;  // the report that the position belongs to
@@ -191,6 +203,7 @@ public:
     COrvelReader* m_pReader = nullptr;           // the parser's state of a read, made with the first read
     stOrvelReadRecord* m_pReadRecord = nullptr;  // what reads record, when a host asks (OrvelReadRecord.h)
     bool m_bReadWithoutTree = false;             // reads keep no tree (OrvelReadWithoutTree)
+    int m_nReadThreads = 1;  // SetReadThreads: threads a large read may take (0: one a core)
 };
 
 #if defined(ORVELTAG_FAULT_INJECTION)

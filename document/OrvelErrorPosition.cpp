@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markup errors of a read: the report, and where in the input it was found.
 #include <climits>
 

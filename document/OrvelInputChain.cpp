@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input chain and the byte cursor of a read.
 #include <cstring>
 
@@ -23,7 +24,7 @@ int COrvelDocument1::AddData(char* pData, int nLen) {
     try {
         COrvelDocumentState::Of(*this).AddChunk(pData, nLen, false);
     } catch (...) {
-        OrvelFree(pData);
+        COrvelDocumentState::Of(*this).KeepOrFree(pData, 0);  // room in a file being gathered stays
         throw;
     }
     return 1;
@@ -85,6 +86,9 @@ void COrvelDocumentState::KeepOrFree(char* pData, int nCapacity) {
     // One released chunk is kept for the next one, so that a long file is not
     // read through an allocation and a free (and a heap trimmed back) per chunk.
     COrvelDocumentState& state = *this;
+    if (state.m_pGather != nullptr && pData == state.m_pGather + state.m_nGathered) {
+        return;  // room in a file being gathered, which the gathering owns
+    }
     if (state.m_pSpareChunk == nullptr && nCapacity > 0) {
         state.m_pSpareChunk = pData;
         state.m_nSpareCapacity = nCapacity;
@@ -95,6 +99,22 @@ void COrvelDocumentState::KeepOrFree(char* pData, int nCapacity) {
 
 char* COrvelDocumentState::TakeChunkStorage(int nCapacity) {
     COrvelDocumentState& state = *this;
+    if (state.m_pGather != nullptr) {
+        // A file gathered whole: the chunk goes after the bytes gathered, the
+        // block grown for it; where it cannot grow, the chunk is stored apart.
+        const std::size_t nNeed = state.m_nGathered + static_cast<std::size_t>(nCapacity);
+        if (nNeed <= state.m_nGatherRoom) {
+            return state.m_pGather + state.m_nGathered;
+        }
+        const std::size_t nRoom = nNeed > state.m_nGatherRoom * 2 ? nNeed : state.m_nGatherRoom * 2;
+        try {
+            state.m_pGather = static_cast<char*>(OrvelRealloc(state.m_pGather, nRoom));
+            state.m_nGatherRoom = nRoom;
+            return state.m_pGather + state.m_nGathered;
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
     if (state.m_pSpareChunk != nullptr && state.m_nSpareCapacity >= nCapacity) {
         char* pData = state.m_pSpareChunk;
         state.m_pSpareChunk = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One public operation of a document at a time. A read holds the input, the
 // cursor and the file; a file write holds the file: a step that calls
 // Initialize, ReadString, ReadFile or WriteFile on its own document while

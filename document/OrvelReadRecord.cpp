@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read record and the read without tree: kept in the document's hidden
 // state, filled by the reader (parser/OrvelReadFindings.cpp).
 #include "OrvelReadRecord.h"

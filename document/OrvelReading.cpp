@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading entry points and the top-level loop.
 #include <climits>
 #include <cstring>
@@ -62,6 +63,10 @@ void COrvelDocumentState::EndRead(COrvelDocument1& doc) {
     doc.DataParseTerm();
 }
 
+void COrvelDocument1::SetReadThreads(int nThreads) {
+    COrvelDocumentState::Of(*this).m_nReadThreads = nThreads < 0 ? 1 : nThreads;
+}
+
 int COrvelDocument1::ReadString(const char* pszString) {
     const COrvelOperation operation(m_pState, COrvelOperation::READ);
     if (operation.Refused()) {
@@ -85,10 +90,12 @@ int COrvelDocument1::ReadString(const char* pszString) {
     ReadEnd end(*this);
     int nResult = 0;
     try {
-        AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
-        COrvelDocumentState& state = *m_pState;       // made with the tree
-        state.Cursor().EnterChunk(0, 0);
-        nResult = state.ParseTopLevel();
+        COrvelDocumentState& state = *m_pState;  // made with the tree
+        if (!OrvelReadStringInParts(state, pszText, nLength, nResult)) {
+            AddData(pszText, static_cast<int>(nLength));  // read in place: the text outlives the read
+            state.Cursor().EnterChunk(0, 0);
+            nResult = state.ParseTopLevel();
+        }
     } catch (CMemoryException* e) {
         m_pState->ReportReadException(__LINE__, e);
         nResult = 0;
@@ -197,6 +204,10 @@ int COrvelDocument1::FileParse() {
     }
     if (m_arrBuf[0].pData == nullptr) {
         return 0;
+    }
+    int nResult = 0;
+    if (OrvelReadFileInParts(state, nResult)) {
+        return nResult;
     }
     state.Cursor().EnterChunk(0, 0);
     return state.ParseTopLevel();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scans that look at 64 bytes or more at a time, in a kernel chosen once
 // per process from the processor: AVX2 where the processor (and the system)
 // has it, else SSE2 (always there on x86-64, and on 32-bit x86 where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX2 kernel: 32 bytes a compare. Built with a target attribute for its
 // functions alone, and chosen only where the processor and the system have AVX2.
 #include "OrvelScanKernelParts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the scan kernels (OrvelScanKernel*.cpp): what every kernel shares,
 // written without vector types so that a kernel built for any processor can
 // inline it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host builds a small tree through tag handles, prints it as markup, reads
 // it back and walks it.
 #include <OrvelTagDocument.h>

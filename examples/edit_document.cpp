@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host edits a document through the C++ face: loads it, finds a tag,
 // inserts and removes children, sets typed values and saves the result.
 #include <OrvelTag.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host written with the C++ layer: reads a list, reads an attribute and a
 // value, adds an item and writes the document to a string and to a file.
 #include <OrvelTag.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory that knows every class of the library, above the layers of
 // those classes: the document and the tag handle call it through the exported
 // declaration (include/OrvelFactory.h), and no layer below includes this file.

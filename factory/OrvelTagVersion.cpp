@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's version, fixed when the library is built: the headers a host
 // was compiled with may be of another.
 #include "OrvelTagVersion.h"

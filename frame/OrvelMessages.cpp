@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelMessages.h"
 
 const char* const kOrvelComponent = "VornTagDocument";

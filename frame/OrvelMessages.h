@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's reports: one table of code and message, in Japanese and in
 // English, read by every report and by the lookup of report words.
 #pragma once

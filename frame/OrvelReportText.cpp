@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelReportText.h"
 
 #include "OrvelCodePageText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of one report of the message table, in the message encoding of the
 // current code page, with an optional suffix.
 #pragma once

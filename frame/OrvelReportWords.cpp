@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup of a report's words: the message table's rows and the platform
 // layer's exception texts, matched against the start of the message in both
 // message encodings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libFuzzer entry of a target: runs one property and stops the run, as a
 // crash, with the violation on stderr.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file read in chunks of 1 to 16 bytes against a string read of the same bytes.
 #include "FuzzEntry.h"
 

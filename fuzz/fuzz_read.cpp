@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Markup read from a string under code pages 932 and 65001, exact or case-blind.
 #include "FuzzEntry.h"
 

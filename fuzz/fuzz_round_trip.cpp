@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read, write, read again, write again: the same tree and the same bytes.
 #include "FuzzEntry.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs each for TIME seconds, starting from the seed corpus. Fails when a
 # target crashes, leaks, times out, runs out of memory or finds a property
@@ -18,7 +19,7 @@ fi
 time_per_target=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_read fuzz_round_trip fuzz_file)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_read fuzz_round_trip fuzz_file fuzz_parallel)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 workers=${FUZZ_WORKERS:-1}
 

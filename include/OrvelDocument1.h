@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COrvelDocument1: one tag document. Initialize it, read markup into its tree
 // (ReadString, ReadFile), walk and edit the tree through tag handles
 // (GetRootTag), and write it back (WriteString, WriteFile). Every operation
@@ -97,6 +98,13 @@ public:
     // A new handle on the root tag in *ppTag: 1; 0 with *ppTag untouched when not
     // initialized, or set to null when the handle could not be attached.
     int GetRootTag(COrvelTag1** ppTag);
+
+    // Threads that ReadString and ReadFile may take for a large input: 1 (the
+    // default) reads on the caller's thread only; 0 takes one for each core.
+    // The tree, the result and every report are those of a serial read. Only
+    // while the read steps are this class's own; threads end with the read.
+    // See docs/parallel-read.md.
+    void SetReadThreads(int nThreads);
 
     // Where the last read failed: 1 with the 0-based byte offset in that read's
     // input, the 1-based line and the 1-based byte column, when the document's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory: creates a document (CID_DOCUMENT), a tag handle (CID_TAG) or a
 // tag store (CID_TAGDATA), each carrying the one reference that belongs to the
 // caller. Returns 1 after storing the object through ppObject; 0 for any other

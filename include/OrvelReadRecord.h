@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a read meets that its tree does not keep, recorded for a host that
 // asks (a tool that warns of what a write of the tree would change), and a
 // read that keeps no tree at all (a check of the markup). The tree holds the

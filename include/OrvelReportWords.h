@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words of the library's reports in Japanese and in English, for a host
 // that shows a report in its user's language. One table holds both.
 #pragma once

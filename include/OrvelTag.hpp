@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modern C++ face over the library's handles: documents and tags as values
 // that own their references, ranges for range-for, std::string_view in,
 // views and std::string out, typed values, load and save results as values.
@@ -728,6 +729,12 @@ public:
     // Starts an empty tree (tags taken earlier keep the old one). Throws
     // std::bad_alloc when the new tree cannot be made.
     ORVEL_API void clear();
+
+    // Threads that load_string and load_file may take for a large input: 1
+    // (the default) reads on the caller's thread only, 0 takes one a core. The
+    // tree, the result and every report are those of a one-thread read
+    // (docs/parallel-read.md).
+    ORVEL_API void set_read_threads(int nThreads);
 
     // The document, for the library's own operations; null when moved from.
     COrvelDocument1* handle() const noexcept { return m_pDocument; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COrvelTag1: a reference-counted handle on one tag of a document's tree. It
 // keeps the tree alive; edits through one handle are seen at once through every
 // other handle on the same tree. A handle whose tag is missing (detached, or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one header a host includes: documents, tag handles, the factory, the
 // base class with its error report, the platform types they use, and the
 // version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Types shared by the document, the tag handles and the factory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the texts of a tree hold them, the same in every locale: whole
 // numbers in decimal, an optional "-" first; floating numbers as the shortest
 // text that reads back as the same double ("1.5", "1e+100", "-0", "inf",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attribute list parsing: splits a head into the tag name and its raw
 // attributes. Character boundaries are those of a walk from the start of the
 // head, where a lead byte and the byte after it are one character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Element content: the element's own text, its children (through the driver)
 // and the end tag that must repeat the start tag's name byte for byte.
 #include <cstring>

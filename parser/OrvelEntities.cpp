@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five predefined entities, converted in one pass in either direction.
 // The result is that of replacing each entity in turn over the whole text
 // (encoding "&" first, decoding "&amp;" last): no replacement can create a match

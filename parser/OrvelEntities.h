@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of the five predefined entities on bytes in place, as
 // ReplacePredefinedEntities decodes a string, and the test whether a text
 // needs it; encoding of bytes into a place of the caller's, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ways the attribute list parser finds bytes in a head by their class
 // (white space, "=", a quote). HeadBlocks takes any head, and makes bit masks
 // of it 64 bytes at a time as the finds go forward. HeadMasks holds the masks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the elements that a read in place has open, one after another,
 // the innermost last. An element's text is kept from its first byte that is
 // not white space. White space that may still end it reaches the tree only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element parse driver: reads one whole tag at the cursor and stores it,
 // by steps or in place (see OrvelReader.h).
 #include <cstdint>
@@ -176,7 +177,7 @@ int COrvelReader::ReadContentInPlace(int nBase) {
     for (;;) {
         const int nTop = m_arrOpen.GetSize() - 1;
         if (!TakeContentText<bRecord>(m_arrOpen[nTop].text)) {
-            return FailEndTagMissing(m_arrOpen[nTop].name.p, m_arrOpen[nTop].name.n);
+            return EndOfContent();
         }
         // The cursor is on a "<": the byte after it tells an end tag from a child.
         const char* pLt = Cur();
@@ -219,10 +220,13 @@ int COrvelReader::ReadContentInPlace(int nBase) {
         }
         // A tag inside the element on top has ended: the content goes on.
         if (Cur() == nullptr) {
-            const stOpen& open = m_arrOpen[m_arrOpen.GetSize() - 1];
-            return FailEndTagMissing(open.name.p, open.name.n);
+            return EndOfContent();
         }
     }
+}
+
+int COrvelReader::ReadPartContent(int nBase) {
+    return ReadContentInPlace<false>(nBase);
 }
 
 int COrvelReader::StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag) {

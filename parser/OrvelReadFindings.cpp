@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's notes of what a read meets, for the document's read record
 // (OrvelReadRecord.h), and its read without tree: out of line, taken only
 // when a host asked for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of a read's route: in place while the document's six read steps
 // are COrvelDocument1's own, which a read knows from the object's class alone
 // (KeepsOwnSteps): the same answer with every compiler and link mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which route a read takes (see OrvelReader.h): in place while the document's
 // read steps are COrvelDocument1's own, else by steps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelReader.h"
 
 #include <new>
@@ -17,7 +18,8 @@ COrvelReader::COrvelReader(COrvelDocumentState& state)
       m_pMarkedStore(nullptr),
       m_aFirstCount(),
       m_nReleasedFrom(0),
-      m_nReleasedTo(0) {}
+      m_nReleasedTo(0),
+      m_pPartEnd(nullptr) {}
 
 void* COrvelReader::operator new(std::size_t nSize) {
     return OrvelAlloc(nSize);

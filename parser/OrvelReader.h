@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader behind COrvelDocument1's parse steps: the state of a read that
 // hosts never see (where the current chunk ends, the byte classes, the route,
 // the scratch of heads, attributes, values and open elements) and the scanners
@@ -27,6 +28,7 @@
 #include "OrvelOutOfLine.h"
 #include "OrvelReadRecord.h"
 #include "OrvelReadRoute.h"
+#include "OrvelSplitScan.h"
 #include "OrvelStackRoom.h"
 #include "OrvelString.h"
 #include "OrvelTagData1.h"
@@ -57,6 +59,21 @@ public:
     int StartTagTermCheck(ORVEL_TAGMODE eMode, CString strHead, CString& strName,
                           CArray<COrvelTagAttr, COrvelTagAttr&>& arrAttr);
     int GetTagValue(COrvelTagPosition pos, const CString& strName, CString& strValue);
+
+    // One part of a parallel read (OrvelParallelRead.h), on a document of its
+    // own, fresh from Initialize: reads the n bytes at p as a serial read goes
+    // on from there, inside the nOpen open elements named in pOpen (outermost
+    // first, no text of theirs read yet), which the store gets stand-ins for
+    // (records 1 to nOpen, each the first child of the one before). Unless
+    // bLast, the read stops where the part ends inside an element's content,
+    // which end describes. 1 when the part was read to its end so; 0 after a
+    // failure (the serial read will report it).
+    struct stPartEnd {
+        bool bStopped = false;            // the part ended inside an element's content
+        bool bText = false;               // with text of an open element read
+        CArray<COrvelSplitName> arrOpen;  // the elements open there, outermost first
+    };
+    int ReadPart(const char* p, int n, const COrvelSplitName* pOpen, int nOpen, bool bLast, stPartEnd& end);
 
 private:
     // Bytes where they stand: in the input, in a string or in the store's pool.
@@ -188,6 +205,9 @@ private:
     // end tag, '<' with the cursor on a child's "<", 0 after the report ECT160.
     int AfterContentLt();
     int FailEndTagMissing(const char* pName, int nName);
+    // The input ends in the content of the element on top of m_arrOpen: ECT110,
+    // or where a part of a parallel read ends, its end noted.
+    int EndOfContent();
     // 0 after the report ECT240 when a child of an element at nDepth is too deep.
     int CheckNesting(int nDepth) { return nDepth + 1 < kMaxNesting ? 1 : FailTooDeep(); }
     int FailTooDeep();
@@ -206,6 +226,8 @@ private:
     // The content of the open elements above nBase on m_arrOpen, up to the end tag of the lowest.
     template <bool bRecord>
     int ReadContentInPlace(int nBase);
+    // ReadContentInPlace for a part of a parallel read, which records nothing.
+    int ReadPartContent(int nBase);
     int StoreTagInPlace(COrvelTagData1::CPooledTag parent, stStored& tag);
     // True when a short head at the cursor was found and split in one pass
     // (nNameEnd -1 when splitting failed, reported); false when it is no such head.
@@ -266,4 +288,5 @@ private:
     CArray<stOpen> m_arrOpen;        // the open elements of the in-place route
     int m_nReleasedFrom;             // chunks from this one up to m_nReleasedTo are released
     int m_nReleasedTo;
+    stPartEnd* m_pPartEnd;  // a part of a parallel read that stops at its end; else null
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tag head recognition: finds the tag's "<", tells its kind and finds its head
 // text up to the closing ">": where it stands in the input when an element's
 // head lies in one chunk, else gathered into a string.

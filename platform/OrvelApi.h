@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Export control: the library is built with hidden visibility, and only the
 // declarations marked ORVEL_API are visible to a host. A static library
 // (ORVELTAG_STATIC, set for the library and for every consumer by its CMake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CArray: a growable array of values in insertion order, growing by doubling.
 // CPtrArray and CDWordArray are its forms for pointers and 32-bit values.
 #pragma once
@@ -86,6 +87,13 @@ public:
         OrvelFree(m_pData);
         m_pData = nullptr;
         m_nCapacity = 0;
+    }
+
+    // Exchanges the elements and storage of the two arrays.
+    void Swap(CArray& other) noexcept {
+        std::swap(m_pData, other.m_pData);
+        std::swap(m_nSize, other.m_nSize);
+        std::swap(m_nCapacity, other.m_nCapacity);
     }
 
     // Drops the elements from nNewSize on (when there are more), keeping the storage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide multi-byte code page: its lead-byte test and a
 // case-insensitive comparison that never folds the second byte of a
 // double-byte character. The library's messages are Shift_JIS under every code

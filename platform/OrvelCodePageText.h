@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the library: the lead-byte table of a code page, and the conversion of
 // the library's own texts (kept as UTF-8 in the source) into the message
 // encoding of the current code page.

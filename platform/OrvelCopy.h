@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies of short texts without a call. Most names, values and markup pieces
 // that the writer appends are a few bytes long, where a call of memcpy costs
 // more than the copy: up to 32 bytes are moved here with two loads and two

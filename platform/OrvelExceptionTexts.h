@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the library: the texts of the platform layer's exceptions, in both
 // languages, for the table of report words (frame/OrvelReportWords.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelExceptions.h"
 
 #include "OrvelCodePageText.h"

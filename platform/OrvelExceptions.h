@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two exceptions of the platform layer. They are raised as pointers and
 // the catcher gives them back with Delete(), as hosts of the original library do:
 //   catch (CMemoryException* e) { char sz[1024]; e->GetErrorMessage(sz, 1024); e->Delete(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CFile on every system: buffering, the loops over partial transfers and the
 // fault-injection hook; the system calls are in OrvelFileSystem.h.
 #include "OrvelFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CFile: a file opened by name, read and written in bytes exactly as stored
 // (binary: no line-end translation on any system). A reader denies writers, a
 // writer denies everyone; a conflict makes Open fail. On POSIX systems the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on POSIX systems. The sharing modes are kept with advisory locks on
 // regular files: a reader denies writers (a shared lock), a writer denies
 // everyone (an exclusive lock); a conflict makes the open fail. Devices and

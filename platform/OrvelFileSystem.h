@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's side of CFile, one source per system (OrvelFilePosix.cpp,
 // OrvelFileWin32.cpp). A handle is the system's own (a file descriptor, a
 // HANDLE) kept in an integer; kNoFileHandle stands for none on every system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files on Windows, through CreateFileW. The sharing modes are the system's
 // own: a reader lets others read only (FILE_SHARE_READ), a writer lets nobody
 // in (no share flag); a conflict makes the open fail. Handles are binary: no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiler's own operations under one name for every compiler: bit scans,
 // and whether the processor's 16-byte vector instructions (SSE2) may be used.
 // GCC and Clang name them __builtin_* and __SSE2__; MSVC names them

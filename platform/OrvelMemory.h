@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every allocation of the library goes through these two functions, so that
 // memory exhaustion is reported in one way and tests can fail allocations.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parts of hot functions that are kept in functions of their own, out of line
 // whatever the optimizer (link-time optimization included) would inline, so
 // that the common case runs without the registers and handlers they need.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling thread's stack on POSIX systems: pthread_getattr_np (Linux and
 // other systems with the GNU extension), pthread_get_stackaddr_np (macOS).
 // Other systems report none.

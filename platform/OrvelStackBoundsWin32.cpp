@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling thread's stack on Windows (8 or later): the limits of the
 // current thread's or fiber's stack.
 #define WIN32_LEAN_AND_MEAN

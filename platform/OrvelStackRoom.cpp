@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelStackRoom.h"
 
 void COrvelStackRoom::Measure() noexcept {

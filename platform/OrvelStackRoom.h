@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How deep a derived class's steps may recurse on the calling thread's stack.
 // The document's own read and write routes keep their open elements on the
 // heap and need no stack of their own; where a derived class replaces a step,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CString: the 8-bit string of every name, value and text that crosses an
 // interface. Bytes are kept as given (a zero byte inside is allowed); the
 // storage is always zero-terminated. Short texts live inside the object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base library: the base class of every object of the system (reference
 // count and error report) and the trim function.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ face's calls beyond the handle interface's (views, navigation,
 // insertion and removal, typed values, names refused, streams, English
 // messages), each against the handle interface's answer on the same tree, with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The C++ layer compiles without a warning under GCC and clang, whichever are
 # installed, with the warnings its hosts are likely to turn on: its test, which
 # uses every part of it, is compiled (syntax only) by each.

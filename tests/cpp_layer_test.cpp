@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ layer (OrvelTag.hpp) against the handle interface it stands on: the
 // same answers on the same tree, references given back on every path
 // (exceptions and failed allocations included), and load and save results.

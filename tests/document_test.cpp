@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document object: its life, Initialize, GetRootTag and the reports that
 // stay on it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Double-byte characters inside the runs that the scanners take sixteen bytes
 // at a time: a lead byte followed by a byte that would be markup on its own
 // ("<", ">", "/", "?", "-") at every place of a run, at block edges and in the

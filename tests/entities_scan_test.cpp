@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entity conversion on texts long enough for the scans that look at many bytes
 // at once and for the rewrite that moves runs of plain bytes: one character to
 // convert at every place of texts of every length up to three blocks, so that

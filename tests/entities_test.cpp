@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five predefined entities, converted in both directions, against the
 // definition: every occurrence replaced over the whole text from the left, one
 // entity after another (writing: "&" first; reading: "&amp;" last).

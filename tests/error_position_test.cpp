@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a read failed: GetErrorPosition gives the byte offset, line and byte
 // column of a markup error, the same from a string and from a file whose
 // earlier chunks are already released, and nothing once a later report that is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The editing example runs and prints the tree it made.
 if(TARGET edit_document)
   add_test(NAME example_edit_document COMMAND edit_document ${CMAKE_CURRENT_BINARY_DIR}/edited.xml)

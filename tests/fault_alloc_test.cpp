@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Allocation failures injected at every allocation of each public operation
 // that allocates, one run per failure point: the memory exception is reported
 // with its own text (the reads and WriteFile) or reaches the caller (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-layer failures: the nth call of the file layer (open, read, write,
 // flush, close) fails, for every n until the operation runs clean, and the
 // real ones (a full device, a file-size limit, a folder as file name, a file

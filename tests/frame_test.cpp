@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library frame: the factory, the message table and the base class with
 // its reference count and error report.
 #include <gtest/gtest.h>

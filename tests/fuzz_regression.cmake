@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fuzz_regression_test runs the fuzz targets' property checks on the inputs
 # kept in fuzz/regressions and on the seed corpus.
 include(${PROJECT_SOURCE_DIR}/fuzz/checks/FuzzChecks.cmake)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets' properties on every input kept in fuzz/regressions/<target>/
 // (inputs that once broke a property, or that a property must leave out) and
 // on every seed of fuzz/corpus/<target>/, so that a finding stays fixed
@@ -26,6 +27,7 @@ const FuzzTarget kTargets[] = {
     {"fuzz_read", OrvelCheckRead},
     {"fuzz_round_trip", OrvelCheckRoundTrip},
     {"fuzz_file", OrvelCheckFileRead},
+    {"fuzz_parallel", OrvelCheckParallelRead},
 };
 
 class FuzzRegressionTest : public ::testing::TestWithParam<FuzzTarget> {

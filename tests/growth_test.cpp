@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Growth of the platform's containers: a CString on the heap is resized in
 // place of being copied (OrvelRealloc), so its bytes must survive every growth,
 // and a growth that gets no memory must leave the string as it was; CArray

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attribute list parser against a walk character by character, on random
 // heads of up to 300 bytes (several blocks of the parser's masks) rich in white
 // space, "=", quotes, lead bytes and second bytes that look like them, in three

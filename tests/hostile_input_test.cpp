@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs far beyond everyday documents: a tag with 100,000 attributes, an
 // element with 1,000,000 children, a 50 MB value, a 50 MB comment, a 10 MB tag
 // name and 1,000,000 levels of nesting. Each reads correctly, without a crash.

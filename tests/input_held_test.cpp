@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input held while a file is read: white space and comments between top-level
 // tags give their chunks back as the read passes them, so a long run of them
 // (or a long comment, whose text is gathered anyway) never piles up. The library's live-block count, sampled

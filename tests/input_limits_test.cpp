@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs longer than any text can be (lengths are ints): ReadString of a text
 // of 2 GiB or more and a single value of 2 GiB or more read from a file fail
 // with ECT260, the input too large, not with the memory exception's text; a

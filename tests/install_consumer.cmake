@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed package: install into a temporary prefix, build and run a
 # consumer through find_package and through pkg-config; and the shared
 # library's exported symbols.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared and the static library installed into one prefix, each consumed
 # (consumer/check_both.cmake); it builds the library a second time, of the
 # other kind. After install_consumer.cmake, whose orveltag_kind and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files over 2 GB open and read on every word size (32-bit systems need
 // 64-bit offsets for them). The file is sparse: a few bytes of markup, then a
 // hole, so the test writes almost nothing whatever the file's size.

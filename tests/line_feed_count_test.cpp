@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting line feeds in blocks: every length around the block, turn and counter
 // limits, line feeds anywhere, against a count byte by byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hashing of attribute names: names equal without regard to case hash alike
 // and others apart, in each code page; tags whose names collide, in the old
 // unkeyed hash, in the hash with its key fixed, or in their case-folded form,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deeply nested markup through the document's own route: a million levels
 // read on an ordinary 8 MB thread stack, from a string and from a file; more
 // than 2,000,000 levels are refused with ECT240. (By steps, the caller's stack

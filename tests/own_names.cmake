@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A host whose own classes take the platform types' global names builds with
 # ORVELTAG_NO_GLOBAL_NAMES against the product library, and runs.
 add_executable(own_names_host ${CMAKE_CURRENT_SOURCE_DIR}/consumer/own_names_main.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform layer: CString, CArray, the code page, the exceptions, CFile,
 // the trim function and the fault-injection hooks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading markup from a file: the same trees and reports as from a string at
 // every chunk size, chunk boundaries inside tags, entities and double-byte
 // characters, empty files, byte-order marks, file-name errors, and the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read record: what a read changed that its tree does not show (trimmed
 // attribute values, attributes replaced by a later one of equal name),
 // counted, with the first one's place and names, on both routes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A derived document that replaces a step of reading a tag gets every call of
 // it, and what it returns is what the tree gets; a document that replaces none
 // reads alike whatever its class and whether it declared the steps its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading markup from a string: the grammar, the error reports and what stays in
 // the tree after them, values, entities and double-byte text.
 #include <gtest/gtest.h>

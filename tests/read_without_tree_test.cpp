@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads that keep no tree (OrvelReadWithoutTree, orvel::check_file and
 // check_string): the same result, report and position as a read that keeps
 // the tree, on both routes, from strings and from files cut into chunks; the

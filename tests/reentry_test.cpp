@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A derived step that calls a public operation of its own document while a
 // read or write of it runs: Initialize, ReadString, ReadFile and WriteFile are
 // refused with ECT270, and so is WriteString inside a read; WriteString inside

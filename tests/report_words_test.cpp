@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words of every report in both languages, found from the report as a
 // read made it, under either kind of code page.
 #include <gtest/gtest.h>

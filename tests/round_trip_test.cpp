@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing then reading gives back the tree: for trees the parser makes and
 // for generated trees built through handles, in the string and the file form.
 #include <gtest/gtest.h>

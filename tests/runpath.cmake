@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed command's RUNPATH by install prefix (consumer/check_runpath.cmake):
 # for ELF builds of this machine's own compiler, whose folders the check knows.
 if(ORVELTAG_INSTALL AND TARGET orveltag_tool AND CMAKE_OBJDUMP AND NOT WIN32 AND NOT APPLE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every scan kernel this build and processor have against the plain one, on
 // random bytes rich in lead bytes, second bytes that look like markup, and the
 // delimiters, at every offset and length up to a few blocks.

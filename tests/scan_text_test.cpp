@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bulk scan of runs of text against a walk character by character, on
 // random bytes rich in lead bytes, second bytes that look like lead bytes or
 // markup, and the delimiters, for every set of classes the scanners ask for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes on small stacks, all on the caller's thread. The document's
 // own routes keep their open elements on the heap: a million levels read and
 // write on a 64 KB thread. Where a derived class's steps recurse, the depth is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The library inside a parent project, by add_subdirectory and by FetchContent
 # (consumer/check_subproject.cmake). After install_consumer.cmake, whose
 # orveltag_toolchain it uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Independent documents on eight threads at once: each thread reads, walks,
 // edits and writes its own documents (strings and files, good and broken
 // markup, nesting deeper than the threads' stacks would hold if the library

@@ -1,9 +1,10 @@
+# SPDX-License-Identifier: MIT
 # The orveltag command, run as a user runs it: one CTest entry per group of
 # cases in tool/tool_test.sh.
 if(TARGET orveltag_tool)
   find_program(ORVELTAG_BASH bash REQUIRED)
   foreach(group check format in_place in_place_refusals in_place_safety in_place_rights in_place_race in_place_stale file_names write_failures shell loss silent_changes read_back convert compact
-                tree deep declared utf8 pipe notes messages language reasons manual options progress progress_terminal memory)
+                tree deep declared utf8 pipe notes messages language reasons manual options threads progress progress_terminal memory)
     add_test(NAME tool.${group}
       COMMAND ${ORVELTAG_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool/tool_test.sh ${group}
               $<TARGET_FILE:orveltag_tool> ${CMAKE_CURRENT_SOURCE_DIR}/tool ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tag tree: the store COrvelTagData1 used directly, and the handle COrvelTag1.
 #include <gtest/gtest.h>
 

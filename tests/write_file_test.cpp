@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WriteFile: the file form of the markup, the open mode of the output file and
 // every way a write can fail.
 #include <gtest/gtest.h>

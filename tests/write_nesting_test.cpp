@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deep trees: the writer's own route walks the tree in one loop and must
 // neither overflow an ordinary thread stack nor lose a byte, and a deep file
 // write that stops early must unwind cleanly.

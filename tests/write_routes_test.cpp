@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two routes of a write give the same bytes and the same reports: a plain
 // document, whose steps are its own, has the emitter encode values and end and
 // hand over lines itself; a derived document (here one that replaces nothing)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WriteString: the string form of the markup, appended to the caller's string.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A zero byte in markup read from a file: texts are kept zero-terminated, so
 // the byte cannot be kept, and the read fails with ECT250 at the zero byte once
 // the parse gets there. Errors before it keep their own report. The tree holds

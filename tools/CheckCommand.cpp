@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // check FILE...: reads each file and says "FILE: ok, N tags" or why it failed.
 // The read keeps no tree: what check tells comes from the read's record.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CodePageConverter.h"
 
 long long CCodePageConverter::Convert(const char* p, std::size_t n, std::string& strOut) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from one encoding to another through the system's converter (iconv on
 // POSIX, CodePageConverterPosix.cpp; the Win32 code-page functions on Windows,
 // CodePageConverterWin32.cpp), refusing what the target cannot hold: never a

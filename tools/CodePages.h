@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code pages the tool reads and writes documents in: their numbers, the
 // names documents declare them by, and the names iconv knows them by.
 #pragma once

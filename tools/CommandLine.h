@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's arguments as text of the terminal's encoding, as
 // TerminalText reads them. One source per system (CommandLinePosix.cpp: argv
 // as it is; CommandLineWin32.cpp: the UTF-16 command line in the terminal's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 
 bool CommandLineArguments(int argc, char** argv, std::vector<std::string>& arrArguments, int&) {

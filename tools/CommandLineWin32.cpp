@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // compact FILE [-o OUT]: the string form, the whole document on one line.
 // OUT receives exactly the markup; standard output gets a final line feed, as
 // a line of text on a terminal or in a pipe should have.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ConstructNotes.h"
 
 #include <cstring>

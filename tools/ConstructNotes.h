@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notes for constructs that tag documents do not have (a document type
 // declaration, CDATA, a byte order mark, UTF-16 or UTF-32 text, a control tag
 // with free text, "--" inside a comment). The library reports what it meets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // convert FILE --to CP [-o OUT | --in-place] [--eol ...]: the document in
 // another code page, converted tag by tag through the tree (names, attribute
 // names and values, values, comments) and written as format writes it; the

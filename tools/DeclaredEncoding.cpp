@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DeclaredEncoding.h"
 
 #include <OrvelTagDocument.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoding that a document's XML declaration names: the value of
 // encoding="..." in a <?xml ...?> at its start (after white space).
 #pragma once

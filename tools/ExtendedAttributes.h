@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended attributes of a file (POSIX ACLs among them, as
 // system.posix_acl_access), carried over to the file that replaces it.
 #pragma once

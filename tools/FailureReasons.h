@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's reason why the library could not open a file for reading, for
 // the line after its own report ("ECT020 ... (Permission denied)"). Found by
 // opening the file again the way the library did, without changing anything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A regular file's bytes, looked at again in pieces where the library has read
 // the input (a pipe cannot be read twice). Read, not mapped: a file that
 // another program shortens meanwhile cannot end the tool. Opening is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // format FILE [-o OUT | --in-place] [--eol ...]: the file form, four spaces a
 // level, made by the document's WriteFile. Its lines go to a descriptor the
 // tool holds (CToolOutput), so that a failed write is told in the system's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file to read, as the user names it on the command line: "-" is standard input.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a write of a document would lose or change, told on standard error, as
 // the library's read recorded it (OrvelReadRecord.h): an element's text beside
 // its child tags, which the writer does not write; references other than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orveltag_manual_page VERSION OUT: writes the manual page orveltag(1) to OUT,
 // made from the text of orveltag --help, so that the two never differ.
 //

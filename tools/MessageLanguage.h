@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language of the tool's messages, chosen as gettext chooses it:
 // LANGUAGE (a list, unless the message locale is C or POSIX), then the
 // message locale: LC_ALL, LC_MESSAGES, LANG, the first that is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the written markup goes: a descriptor the tool holds (a file it opened,
 // standard output, or a replacement file), written through a buffer that
 // remembers the system's error of the first failed write. The system calls of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-line progress bar on standard error for reading or writing a large
 // file: bytes done, total and rate, redrawn a few times a second and cleared
 // at the end. The line fits the terminal's width, also after the terminal is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --in-place: the file to replace, and the new file that replaces it once it
 // is completely written. One source per system:
 // - ReplacementFilePosix.cpp: the new file is reached through its descriptor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TagWalk.h"
 
 CTagWalk::CTagWalk(COrvelTag1& start) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Visits every tag below a start tag in document order. The open parents are
 // kept on an explicit stack instead of the call stack, so any depth is safe.
 #pragma once

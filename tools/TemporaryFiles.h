@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows only: the tool's temporary files (the copy of standard input, a
 // replacement file), removed when the tool ends, also by Ctrl-C, Ctrl-Break
 // or a closed console.

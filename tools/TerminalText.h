@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the library's reports and the document's names and values in the
 // terminal's own encoding. Text that cannot be shown there, and control bytes,
 // come out escaped (\x82\xA0, \n), so the output never holds garbage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal standard error shows on, as the progress bar needs it: its
 // width, and a resize as it happens, for a redraw at once. One source
 // per system (TerminalWindowPosix.cpp: TIOCGWINSZ and SIGWINCH;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands. Each returns the tool's exit status: 0 success, 1 a markup
 // error, an empty file, text that a write would lose (check --strict,
 // --in-place without --force) or a character convert cannot write, 2 a usage,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToolContext.h"
 
 #include <OrvelTagDocument.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every command works with: the parsed options, the code page of the
 // document at hand and the terminal's encoding for it.
 #pragma once

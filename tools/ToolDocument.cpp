@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToolDocument.h"
 
 #include <cerrno>
@@ -32,6 +33,7 @@ int CToolDocument::WriteFileLineData(const char* pszLine) {
 
 CToolDocumentPtr NewToolDocument(const CToolContext& context) {
     CToolDocumentPtr doc(new CToolDocument);
+    doc->SetReadThreads(context.options.nReadThreads);
     if (!doc->Initialize(context.options.bNoCase ? 1 : 0, ORVEL_SPACEMODE_TRIM)) {
         ReportDocumentFailure(context, *doc, "orveltag");
         return nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's document: a COrvelDocument1 that counts the bytes it reads (to
 // tell an empty file from a failed read), advances a progress bar with the
 // bytes it reads and writes, and writes its lines to the tool's own output;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orveltag: checks, reformats and outlines tag documents.
 #include <OrvelTagDocument.h>
 

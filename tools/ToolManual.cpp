@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToolManual.h"
 
 const char* const kToolManual = R"(Usage: orveltag COMMAND [OPTIONS] FILE...
@@ -83,6 +84,13 @@ Options for every command:
   -q, --quiet      print no messages: no "ok" lines, no errors, no progress;
                    the exit status tells the result (markup and outlines
                    asked for are still written)
+  --threads N      format, compact and convert: read a large document
+                   (8 MiB or more) on up to N threads, 0 for one a core; the
+                   tree, the messages and the exit status are those of a read
+                   on one thread (the default, 1). A file is then read whole
+                   before its markup is read, so its progress bar runs ahead.
+                   check takes it too, and reads on one thread: it keeps no
+                   tree, and holds a few chunks of the file, not all of it
   --raw-messages   the library's Japanese messages also in another language
                    or where the terminal cannot show them (escaped there),
                    instead of English texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of orveltag --help, also made into the manual page orveltag(1).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToolOptions.h"
 
 #include <getopt.h>
@@ -20,6 +21,7 @@ enum {
     OPT_HELP,
     OPT_VERSION,
     OPT_RAW_MESSAGES,
+    OPT_THREADS,
 };
 
 const option kLongOptions[] = {
@@ -36,6 +38,7 @@ const option kLongOptions[] = {
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {"raw-messages", no_argument, nullptr, OPT_RAW_MESSAGES},
+    {"threads", required_argument, nullptr, OPT_THREADS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -60,6 +63,20 @@ bool ParseEndOfLine(const char* pszText, ORVEL_ENDOFLINE& eEndOfLine) {
         }
     }
     return false;
+}
+
+// A thread count: 0 (one a core) to 64.
+bool ParseThreads(const char* pszText, int& nThreads) {
+    int n = 0;
+    const char* p = pszText;
+    for (; *p >= '0' && *p <= '9' && n <= 64; ++p) {
+        n = n * 10 + (*p - '0');
+    }
+    if (p == pszText || *p != 0 || n > 64) {
+        return false;
+    }
+    nThreads = n;
+    return true;
 }
 
 // A code page by number or by name (utf-8, shift_jis, ...).
@@ -131,6 +148,9 @@ int CheckCombination(const CToolOptions& options, bool bHasEndOfLine) {
     if (options.bInPlace && options.arrFiles.size() == 1 && options.arrFiles[0] == "-") {
         return UsageError("--in-place needs a file, not standard input%s", "");
     }
+    if (options.bHasThreads && eCommand == EToolCommand::Tree) {
+        return UsageError("--threads is for check, format, compact and convert%s", "");
+    }
     if (options.bFind && eCommand != EToolCommand::Tree) {
         return UsageError("--find is for tree%s", "");
     }
@@ -198,6 +218,12 @@ int ParseToolOptions(int argc, char** argv, CToolOptions& options) {
                 break;
             case OPT_VERSION:
                 options.bVersion = true;
+                break;
+            case OPT_THREADS:
+                if (!ParseThreads(optarg, options.nReadThreads)) {
+                    return UsageError("--threads takes a number from 0 (one a core) to 64, not '%s'", optarg);
+                }
+                options.bHasThreads = true;
                 break;
             case OPT_RAW_MESSAGES:
                 options.bRawMessages = true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: the command, its files and the options.
 #pragma once
 
@@ -23,6 +24,8 @@ struct CToolOptions {
     bool bHasCodePage = false;  // --code-page CP; else each file's declaration says
     int nCodePage = 932;
     bool bNoCase = false;
+    bool bHasThreads = false;  // --threads N: check, format, compact and convert read on N threads
+    int nReadThreads = 1;      // SetReadThreads: 0 for one a core
     bool bQuiet = false;
     bool bRawMessages = false;  // the library's messages even where the terminal cannot show them
     bool bHelp = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tree FILE [--find NAME]: an outline of what the parser made of the file, one
 // tag a line, or only the paths of the tags of one name. After a markup error
 // the outline shows the tags read before it, then the error.

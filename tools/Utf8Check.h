@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a text is valid UTF-8, told block by block: shortest forms only, no
 // surrogates, nothing above U+10FFFF. For a document without a declared
 // encoding, whose bytes alone tell whether it is UTF-8 (ToolContext.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows only: file names between the tool's text and the system's UTF-16,
 // and the system's errors as errno values for the tool's messages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows only: text between a code page and UTF-16 through the system's
 // functions, refusing what does not convert: an invalid byte, or a character
 // without a form in the code page (never a "?" or a look-alike in its place).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookup table of a tag with many attributes: a table of hashes with
 // linear probing (OrvelNameHash.h), and, where a probe ever runs longer than
 // kMaxProbe slots, an ordered tree of the names in its place. A probe that long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelNameHash.h"
 
 #include <chrono>

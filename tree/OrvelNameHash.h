@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hashing of names for the store's lookup tables: a few multiplications a
 // word, with a key drawn once per process. The hash makes no promise against
 // names chosen to collide: a table whose probes run long gives way to an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelTag1.h"
 
 #include <cstring>

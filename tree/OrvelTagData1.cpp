@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OrvelTagData1.h"
 
 #include <cstring>

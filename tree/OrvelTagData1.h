@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COrvelTagData1: the append-only store of one document's tree. Tags are
 // records named by their index (COrvelTagPosition) that never move and are never
 // removed; texts are copied into a pool freed only with the store; child lists
@@ -37,6 +38,7 @@ struct COrvelTagAttrData {
 
 class COrvelTagData1 : public CVornBaseClass {
     struct stTagData;
+    friend class COrvelTagMerge;  // joins the stores of a parallel read's parts into one
 
 public:
     COrvelTagData1();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ face's tag members that are not a walk's steps (OrvelTag.hpp):
 // lookups, navigation, edits, deep copies and typed values, compiled here
 // once instead of in every file of a host.

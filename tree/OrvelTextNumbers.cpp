@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers to texts and back by std::to_chars and std::from_chars, which do not
 // look at the locale. Where the standard library lacks them for floating
 // numbers (libc++ before 20 has no floating from_chars), the C library's

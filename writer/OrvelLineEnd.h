@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of each line end that WriteFile writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public writes and the file under them.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The markup serializer: one tag with everything below it, as lines of a file
 // (indented, one tag a line) or appended to a string (one line). One emitter
 // (EmitStart, EmitEnd) builds the markup of both forms; a sink tells it where

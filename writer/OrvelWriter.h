@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file output under the document's write operations, shared by the
 // serializer's file form and WriteFileLineData.
 #pragma once

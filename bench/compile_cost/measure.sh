@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The compile cost of one host file: orveltag_host.cpp against <OrvelTag.hpp>
 # and pugixml_host.cpp, which does the same work, against <pugixml.hpp>. Prints
 # the median CPU time (user + system, bash's time: milliseconds) of RUNS

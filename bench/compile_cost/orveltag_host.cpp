@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compile-cost probe: a typical host file against <OrvelTag.hpp>, doing
 // what pugixml_host.cpp does with pugixml: load, walk, query and build.
 #include <OrvelTag.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compile-cost probe: a typical host file against <pugixml.hpp>, doing
 // what orveltag_host.cpp does with OrvelTag: load, walk, query and build.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The route does not depend on how a host is linked: route_host.cpp is built
 # as a position-independent executable and without PIC (-fno-pic -no-pie)
 # against the shared library, and against the static library; in each, a class

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for the link-mode check (check.sh): reads a file once into a plain
 // COrvelDocument1 ("plain") or into a class that replaces only ReadFileData and
 // declares the read steps its own ("counting"), as the tool does; "generate"

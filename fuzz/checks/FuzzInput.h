@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fuzz input: its first byte chooses how the rest is read (code page,
 // name comparison, file chunk size); the rest, up to its first zero byte, is
 // the markup, since a string read stops there too. A file holds the rest whole,

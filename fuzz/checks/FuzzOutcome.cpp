@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FuzzOutcome.h"
 
 OrvelReadOutcome OrvelOutcomeOf(COrvelDocument1& doc, int nResult) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything a read leaves that a host can observe: the result, the report,
 // the error position and the tree. Two outcomes compare field by field.
 #pragma once

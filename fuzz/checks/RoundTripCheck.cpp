@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the markup cannot carry back, and so is left out of the property:
 // - the value of an element that has children: the writer does not write it;
 // - under a double-byte code page, a text whose trimming cut its last

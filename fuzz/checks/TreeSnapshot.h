@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document's tree as plain values, in document order, so that two reads can
 // be compared tag by tag and a difference can be shown.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared and the static library in one prefix: installs the build, then a
 # build of the other kind made from SOURCE_DIR (the library alone) into the
 # same prefix; then builds a host linked with each through the CMake package

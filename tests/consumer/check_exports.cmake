@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared library exports the interface and hides the rest: no symbol of
 # the tag store or of the library's internal helpers is visible. Run with
 # cmake -P; LIBRARY, NM and CXXFILT are given, and OBJDUMP for a Windows DLL,
@@ -57,14 +58,14 @@ if(hidden)
 endif()
 
 # COrvelDocument1 exports its described operations and the few that hosts use
-# beyond them (ReadBytes, WriteLines, GetErrorPosition, KeepOwnSteps), and nothing else:
+# beyond them (ReadBytes, WriteLines, GetErrorPosition, KeepOwnSteps, SetReadThreads), and nothing else:
 # the work behind them lives in the library's internal classes. Operations are
 # told by name, whatever their parameters' spelling on a system.
 set(document_members
   COrvelDocument1 ~COrvelDocument1 Initialize ReadFile WriteFile ReadString WriteString ReadBytes WriteLines GetRootTag
   GetErrorPosition FileParse DataParse DataParseTerm ReadFileData GetTagName GetTagValue StartTagHeadCheck
   StartTagTermCheck IsSpace ReplacePredefinedEntities WriteFileData WriteFileLineData GetEndOfLineString
-  WriteStringData KeepOwnSteps AddData DeleteData MoveNextChar MoveBeforeChar)
+  WriteStringData KeepOwnSteps SetReadThreads AddData DeleteData MoveNextChar MoveBeforeChar)
 set(undescribed "")
 foreach(symbol IN LISTS symbols)
   if(symbol MATCHES "^COrvelDocument1::(~?[A-Za-z0-9_]+)\\(")

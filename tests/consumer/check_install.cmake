@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, then builds the consumers (the handle
 # interface's and the C++ layer's) against the installed files twice, through
 # the CMake package and through pkg-config, and runs them. Run with cmake -P;

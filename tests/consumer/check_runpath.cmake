@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed orveltag command's RUNPATH: none where the install prefix's
 # library folder is one the system searches (/usr), $ORIGIN/../LIBDIR
 # elsewhere (/opt/orveltag). The choice is made when the build is configured,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The library as a subproject (consumer/parent): configures the parent with
 # PARENT_WAY, then checks what the library left in the parent's cache and
 # build (no build type, its options OFF, no tests), builds and runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same host as main.cpp, written with the C++ layer and nothing else.
 #include <OrvelTag.hpp>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host of the installed library: reads markup from a string, prints one
 // element's attribute and value, then the code of a failed read, then the kind
 // of library its build flags (from the package) say it links.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host with classes of its own named as the platform types (CString, CFile,
 // CArray and the exceptions) in the global namespace: built with
 // ORVELTAG_NO_GLOBAL_NAMES, it uses the library through <OrvelTag.hpp> and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # run(COMMAND...): runs a command; a failure ends the test with its output.
 # The output is left in RUN_OUTPUT. For the cmake -P scripts of this folder.
 function(run)

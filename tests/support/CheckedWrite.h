@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a test's own input file, checked to the end: the bytes reach the
 // file only when the stream is closed, so a full disk or a size limit shows
 // there. A failure raises an exception that names the file and the system's

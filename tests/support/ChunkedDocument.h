@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document that reads its files in chunks of at most a given number of bytes,
 // so that tests can put chunk boundaries anywhere in the input. The product
 // always asks for READ_CHUNK_SIZE bytes. It replaces only ReadFileData, so it

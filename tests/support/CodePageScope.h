@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets the process code page for one scope and restores the previous one.
 #pragma once
 

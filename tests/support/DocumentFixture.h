@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fixture with one initialized document (exact name comparison), checked
 // for leaks like every library test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The predefined entities for tests: a document that reaches the protected
 // conversion, and the conversion by its definition (every occurrence replaced
 // over the whole text from the left, one entity after another; writing: "&"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driving the library's fault-injection hooks: arm the nth allocation or
 // file-layer call to fail, run an operation, and learn afterwards whether the
 // armed failure happened (the operation needed that many) or is still pending.

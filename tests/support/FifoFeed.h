@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A FIFO fed from a thread of its own, so that tests can read inputs of
 // gigabytes that need no disk and no memory. On POSIX
 // systems the FIFO is made at the path given; on Windows it is a named pipe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into every test program: ORVELTAG_SCAN_KERNEL=avx2, sse2 or scalar in
 // the environment makes the program's scans use that kernel, so that the scan
 // tests run on each (tests/CMakeLists.txt registers the runs). A kernel this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fixture that turns fault injection off around each test and fails the
 // test when the library's own blocks (OrvelAlloc) are not all given back.
 #pragma once

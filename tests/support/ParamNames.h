@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the cases of parameterised tests, so that test names say which
 // case ran ("Line20", "Document3") instead of dumping its bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of markup inputs, good and bad, that the reading tests run through
 // ReadString and through ReadFile at several chunk sizes. Each case gives the
 // tree that must result (see TreeDump.h) and, for a bad input, the code of the

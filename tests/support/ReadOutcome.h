@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one read into a fresh document gives: the result, the report (code and
 // message) and the tree, plus the error position; and the report a test
 // expects, built from the code and the raw name of its suffix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forces every read to take one route while the scope lasts (test builds).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last error report of an object, or an empty report when it has none.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expected message bytes, computed independently of the library: the system
 // converts the UTF-8 literal of a test into code page 932 (iconv on POSIX
 // systems, the code-page functions on Windows).

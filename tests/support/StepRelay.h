@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document whose steps of head recognition, head splitting, element content
 // and entity decoding are its own: each counts its calls and hands over to
 // COrvelDocument1's. A read then goes through every step by the virtual

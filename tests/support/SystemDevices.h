@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's devices that tests write to: one that takes every byte, and
 // one whose every write fails for want of space (POSIX only).
 #pragma once

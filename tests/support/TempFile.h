@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for one test: a fresh directory under the system's temporary
 // directory, removed with everything in it when the object goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document's tree as text, for comparing trees in tests: one line per tag in
 // document order, two spaces of indentation per level below the top, then
 //   <kind>[name] [attr]=[value] ... : [value]

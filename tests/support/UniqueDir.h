@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new folder of a unique name under the system's temporary folder, made on
 // every system the same way (POSIX mkdtemp has no Windows twin).
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every file of a library folder includes headers of its own folder and of the
 # folders below it only: platform, include, frame, tree, document, parser,
 # writer, factory, from the bottom up. Run with cmake -P; SOURCE_DIR is given.

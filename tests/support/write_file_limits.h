@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real write failures for the writer's tests: a file-size limit on the
 // process (writes past it fail with EFBIG instead of raising SIGXFSZ), and the
 // texts of the exceptions the writer passes through. Windows has no such limit:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the writer's tests: documents and handles owned by smart
 // pointers, the code page of one test, a temporary folder, file bytes and
 // report checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document whose file lines pass a test hook before they are written: the
 // hook sees each line, may act while the file is open, and may fail the line.
 // It replaces only WriteFileLineData: reads and writes keep the document's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pseudo-random tag trees for round-trip tests, from a fixed seed: every kind
 // of tag, names and values with double-byte Shift_JIS characters, the five
 // entity characters, entity-like text, quotes and white space. Every name is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tree as text, one tag a line (kind, name, attributes, value, indented by
 // depth), so that two trees compare as two strings and a difference shows as
 // the lines that differ. Bytes outside printable ASCII are shown as \xNN.

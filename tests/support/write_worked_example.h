@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference document of the writer's tests: a control tag, a comment and
 // an element whose own value is hidden by its two children, with the markup
 // each form gives for it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A new user's machine without GoogleTest, as configure sees it (no prefix of
 # the system searched): the README's first command configures and says that
 # the tests are not built; asking for the tests (-DORVELTAG_BUILD_TESTS=ON, as

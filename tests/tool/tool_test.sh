@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the orveltag command as a user would and checks its output and exit
 # status. Usage: tool_test.sh GROUP TOOL FIXTURES [RUNNER...]; GROUP is one of
 # the test_* functions below. Expected texts are UTF-8, shown under
@@ -1304,7 +1305,9 @@ test_options() {
   for args in '' 'frob good.xml' 'check' 'format good.xml values.xml' 'tree -o x good.xml' \
       'check --eol lf good.xml' 'tree --in-place good.xml' 'check --find a good.xml' \
       'format --in-place -o x good.xml' '--code-page 1252 check good.xml' 'check --bogus good.xml' \
-      'format good.xml --eol' 'format --strict good.xml' 'format --force good.xml' 'check --force good.xml'; do
+      'format good.xml --eol' 'format --strict good.xml' 'format --force good.xml' 'check --force good.xml' \
+      'tree --threads 2 good.xml' 'check --threads x good.xml' 'check --threads 65 good.xml' \
+      'check --threads -1 good.xml' 'check --threads good.xml'; do
     # shellcheck disable=SC2086
     run $args
     [ "$status" -eq 2 ] || fail "'$args': exit status $status, expected 2"
@@ -1314,13 +1317,35 @@ test_options() {
   run --help
   expect_status 0
   local word
-  for word in check format compact tree convert --to -o --eol --in-place --force --strict --find --code-page --no-case -q --help --version; do
+  for word in check format compact tree convert --to -o --eol --in-place --force --strict --find --code-page --no-case --threads -q --help --version; do
     grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
   done
 
   run --version
   expect_status 0
   grep -q '^orveltag [0-9]' "$work/out" || fail "--version: $(cat "$work/out")"
+}
+
+# --threads: the same output, messages and exit status as a read on one thread.
+test_threads() {
+  make_big_document "$work/big.xml"
+  { head -c 4000000 "$work/big.xml"; printf '</wrong>'; tail -c +4000001 "$work/big.xml"; } >"$work/bad.xml"
+  local args threads
+  for args in "check $work/big.xml" "check $work/bad.xml" "format $work/big.xml" "compact $work/big.xml" \
+      "convert --to utf-8 $work/big.xml" "format $work/bad.xml"; do
+    # shellcheck disable=SC2086
+    run $args
+    local expected_status=$status
+    cp "$work/out" "$work/expected_out"
+    cp "$work/err" "$work/expected_err"
+    for threads in 0 2 4; do
+      # shellcheck disable=SC2086
+      run --threads "$threads" $args
+      [ "$status" -eq "$expected_status" ] || fail "'$args' on $threads threads: exit status $status"
+      cmp -s "$work/out" "$work/expected_out" || fail "'$args' on $threads threads: other output"
+      cmp -s "$work/err" "$work/expected_err" || fail "'$args' on $threads threads: other messages"
+    done
+  done
 }
 
 test_memory() {
@@ -1333,7 +1358,7 @@ test_memory() {
     echo "skipped: no /usr/bin/time to measure the peak memory"
     exit 77
   fi
-  local big="$work/big.xml" kind peak round
+  local big="$work/big.xml" kind peak round threads
   round=$(printf '<d x="1">%.0s' $(seq 10000); printf '</d>%.0s' $(seq 10000))
   for kind in records lines nested; do
     case $kind in
@@ -1341,13 +1366,16 @@ test_memory() {
       lines) { printf '<r>'; yes '' | head -c 100000000; printf '<a/></r>'; } >"$big" ;;
       nested) yes "$round" | head -n 770 >"$big" ;;
     esac
-    /usr/bin/time -f '%M' -o "$work/peak" "$tool" check "$big" >"$work/out" 2>"$work/err"
-    status=$?
-    expect_status 0
-    grep -q ': ok, ' "$work/out" || fail "$kind: $(head -c 300 "$work/out" "$work/err")"
-    peak=$(tail -n 1 "$work/peak")
-    [ "$peak" -lt 32768 ] || fail "$kind: check of $(stat -c %s "$big") bytes peaked at $peak KiB"
-    echo "$kind: $(stat -c %s "$big") bytes, check peaked at $peak KiB"
+    # --threads does not make check keep the file: a read without a tree is serial.
+    for threads in 1 4; do
+      /usr/bin/time -f '%M' -o "$work/peak" "$tool" check --threads "$threads" "$big" >"$work/out" 2>"$work/err"
+      status=$?
+      expect_status 0
+      grep -q ': ok, ' "$work/out" || fail "$kind: $(head -c 300 "$work/out" "$work/err")"
+      peak=$(tail -n 1 "$work/peak")
+      [ "$peak" -lt 32768 ] || fail "$kind: check on $threads threads of $(stat -c %s "$big") bytes peaked at $peak KiB"
+      echo "$kind: $(stat -c %s "$big") bytes, check on $threads threads peaked at $peak KiB"
+    done
     rm -f "$big"
   done
 }
