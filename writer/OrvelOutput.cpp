@@ -11,6 +11,15 @@
 #include "OrvelWriter.h"
 
 namespace {
+// A file that a derived DataParseTerm left behind: given up before a write begins.
+void GiveUpLeftFile(CFile*& pFile) {
+    if (pFile != nullptr) {
+        pFile->Abort();
+        delete pFile;
+        pFile = nullptr;
+    }
+}
+
 // Ends a write that failed. The lines the file layer accepted before the
 // failure still belong in the file, so its buffer is handed to the system once
 // (an error there is ignored) before the file is closed at once.
@@ -107,11 +116,7 @@ int COrvelDocument1::WriteLines(ORVEL_ENDOFLINE eEndOfLine, PFN_ORVEL_LINE pfnLi
         return 0;
     }
     COrvelDocumentState& state = *m_pState;  // made with the tree
-    if (m_pFile != nullptr) {                // left behind by a derived DataParseTerm
-        m_pFile->Abort();
-        delete m_pFile;
-        m_pFile = nullptr;
-    }
+    GiveUpLeftFile(m_pFile);
     const COrvelDocumentState::stLineOutput output{pfnLine, pContext};
     const LineOutput lineOutput(state, output);
     const ReusedString line(state.m_strLine, nullptr);
@@ -147,11 +152,7 @@ int COrvelDocument1::WriteFile(const char* pszFileName, ORVEL_CHARCODE eCharCode
         return 0;
     }
     COrvelDocumentState& state = *m_pState;  // made with the tree
-    if (m_pFile != nullptr) {                // left behind by a derived DataParseTerm
-        m_pFile->Abort();
-        delete m_pFile;
-        m_pFile = nullptr;
-    }
+    GiveUpLeftFile(m_pFile);
     const FileEnd fileEnd(m_pFile);
     m_pFile = new CFile;
     int nResult = 0;
